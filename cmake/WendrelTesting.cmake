@@ -1,0 +1,45 @@
+# wendrel_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [NEEDS display|dbus|pulse...]
+#                  [TIMEOUT <seconds>] [LABELS <labels...>])
+#
+# Adds a Qt Test executable run by CTest. A test without NEEDS is labelled "unit": no display, no
+# services. NEEDS starts what the test uses, around the test only, and labels it "display" or "services":
+#   display  a private Xvfb server (DISPLAY is set for the test)
+#   dbus     a private session bus (dbus-run-session)
+#   pulse    a private PulseAudio server with a null sink
+function(wendrel_add_test)
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;NEEDS;LABELS" ${ARGN})
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} wendrel_test_support Qt6::Test)
+    wendrel_warnings(${ARG_NAME})
+
+    set(command $<TARGET_FILE:${ARG_NAME}>)
+    set(labels ${ARG_LABELS})
+    if("pulse" IN_LIST ARG_NEEDS)
+        set(command ${WENDREL_TEST_SUPPORT_DIR}/with-pulse ${command})
+        list(APPEND labels services)
+    endif()
+    if("display" IN_LIST ARG_NEEDS)
+        set(command ${WENDREL_TEST_SUPPORT_DIR}/with-xvfb ${command})
+        list(APPEND labels display)
+    endif()
+    if("dbus" IN_LIST ARG_NEEDS)
+        set(command dbus-run-session -- ${command})
+        list(APPEND labels services)
+    endif()
+    if(NOT ARG_NEEDS)
+        list(APPEND labels unit)
+    endif()
+    list(REMOVE_DUPLICATES labels)
+
+    add_test(NAME ${ARG_NAME} COMMAND ${command})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set(environment "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
+                    "WENDREL_TEST_FIXTURES=${WENDREL_TEST_FIXTURES_DIR}")
+    if("display" IN_LIST ARG_NEEDS)
+        set(environment "QT_QPA_PLATFORM=xcb" "LC_ALL=C.UTF-8" "WENDREL_TEST_FIXTURES=${WENDREL_TEST_FIXTURES_DIR}")
+    endif()
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
+                                                ENVIRONMENT "${environment}")
+endfunction()

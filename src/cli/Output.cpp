@@ -1,0 +1,28 @@
+#include "cli/Output.h"
+
+#include "cli/Command.h"
+
+#include <cstdio>
+
+namespace Output {
+
+void line(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void error(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void json(const QJsonDocument& document) {
+    std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
+int usageError(const QString& message) {
+    error(QStringLiteral("wendrel: ") + message);
+    return CommandExit::usage;
+}
+
+} // namespace Output

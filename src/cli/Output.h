@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QString>
+
+// Printing helpers shared by the commands.
+namespace Output {
+
+void line(const QString& text);
+void error(const QString& text);
+// Indented JSON followed by a newline.
+void json(const QJsonDocument& document);
+// "wendrel: <message>" on standard error; returns the usage exit code.
+int usageError(const QString& message);
+
+} // namespace Output

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/Instant.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+// The user's settings by key. Registered defaults are a layer in memory that is never written; a read
+// returns the stored value, else the registered default. A stored value of the wrong type reads as
+// absent. Every write and removal emits changed(key), so views bound to a key follow writes made
+// elsewhere.
+class Settings : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void registerDefaults(const QVariantMap& defaults);
+
+    bool flag(const QString& key) const;
+    std::optional<QString> text(const QString& key) const;
+    std::optional<Instant> instant(const QString& key) const;
+    QStringList list(const QString& key) const;
+
+    void setFlag(const QString& key, bool value);
+    void setText(const QString& key, const QString& value);
+    void setInstant(const QString& key, Instant value);
+    void setList(const QString& key, const QStringList& value);
+    void remove(const QString& key);
+
+signals:
+    void changed(const QString& key);
+
+protected:
+    virtual std::optional<QVariant> storedValue(const QString& key) const = 0;
+    virtual void storeValue(const QString& key, const QVariant& value) = 0;
+    virtual void eraseValue(const QString& key) = 0;
+
+private:
+    std::optional<QVariant> lookup(const QString& key) const;
+    void write(const QString& key, const QVariant& value);
+
+    QVariantMap defaults_;
+};
+
+// Settings that live only as long as the object: tests, and runs that must not touch the user's file.
+class MemorySettings final : public Settings {
+    Q_OBJECT
+public:
+    using Settings::Settings;
+
+protected:
+    std::optional<QVariant> storedValue(const QString& key) const override;
+    void storeValue(const QString& key, const QVariant& value) override;
+    void eraseValue(const QString& key) override;
+
+private:
+    QVariantMap values_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// A script effect: the file name without ".js" as id, the display name and rendering mode read from the
+// script, and the script text.
+struct CustomEffect {
+    QString id;
+    QString name;
+    QString mode;
+    QString source;
+
+    // Reads name and mode from the source; id and "2d" when it names none.
+    static CustomEffect fromSource(const QString& id, const QString& source);
+
+    // "Custom 2D canvas effect.", "Custom WebGL effect.", …
+    QString summary() const;
+
+    bool operator==(const CustomEffect&) const = default;
+};

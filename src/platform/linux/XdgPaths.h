@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The XDG base folders, honouring the environment and falling back to the documented defaults.
+namespace XdgPaths {
+
+QString configHome();
+QString dataHome();
+QString cacheHome();
+// $XDG_DATA_HOME/Wendrel: the punctuality log and the effects folder live here.
+QString wendrelDataFolder();
+
+} // namespace XdgPaths
