@@ -77,15 +77,19 @@ QList<CustomEffect> CustomEffectStore::all() const {
     if (!folder.exists()) {
         return {};
     }
-    QList<CustomEffect> effects;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& fileName : names) {
-        // Exactly ".js" in lower case, after a non-empty identifier (".js" alone has no extension).
-        if (!fileName.endsWith(extension, Qt::CaseSensitive) || fileName.size() == extension.size()) {
-            continue;
+    // Identifiers in plain text order, so that effects with equal names list in a fixed order.
+    QStringList identifiers;
+    for (const QString& fileName : folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+        // Exactly ".js" in lower case, after an identifier that the other operations accept.
+        if (fileName.endsWith(extension, Qt::CaseSensitive) &&
+            isValidIdentifier(fileName.chopped(extension.size()))) {
+            identifiers.append(fileName.chopped(extension.size()));
         }
-        const QString id = fileName.chopped(extension.size());
-        if (const auto text = readUtf8(folder.filePath(fileName))) {
+    }
+    identifiers.sort(Qt::CaseSensitive);
+    QList<CustomEffect> effects;
+    for (const QString& id : identifiers) {
+        if (const auto text = readUtf8(filePath(id))) {
             effects.append(CustomEffect::fromSource(id, *text));
         }
     }

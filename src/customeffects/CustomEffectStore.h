@@ -40,7 +40,7 @@ public:
     void setCollationLocale(const QLocale& locale) { collationLocale_ = locale; }
 
     // Every effect in the folder, sorted by name ignoring case in the collation locale; effects with
-    // equal names stay in file-name order. Files that are not valid UTF-8 are left out.
+    // equal names stay in identifier order. Files that are not valid UTF-8 are left out.
     QList<CustomEffect> all() const;
     std::optional<CustomEffect> effect(const QString& id) const;
 

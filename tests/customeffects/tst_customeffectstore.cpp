@@ -143,6 +143,7 @@ void CustomEffectStoreTest::listsOnlyLowerCaseJsFiles() {
     writeBytes(folder_ + QStringLiteral("/SHOUT.JS"), script("Shout"));
     writeBytes(folder_ + QStringLiteral("/mixed.Js"), script("Mixed"));
     writeBytes(folder_ + QStringLiteral("/.js"), script("No name"));
+    writeBytes(folder_ + QStringLiteral("/..js"), script("Dot"));
     writeBytes(folder_ + QStringLiteral("/notes.txt"), script("Notes"));
     writeBytes(folder_ + QStringLiteral("/backup.js.bak"), script("Backup"));
     QVERIFY(QDir(folder_).mkdir(QStringLiteral("folder.js")));
@@ -159,9 +160,10 @@ void CustomEffectStoreTest::sortsByNameIgnoringCaseAndKeepsTies() {
     writeBytes(folder_ + QStringLiteral("/b.js"), script("Beta"));
     writeBytes(folder_ + QStringLiteral("/a.js"), script("alpha"));
     writeBytes(folder_ + QStringLiteral("/twin-2.js"), script("Twin"));
-    writeBytes(folder_ + QStringLiteral("/twin-1.js"), script("twin"));
+    writeBytes(folder_ + QStringLiteral("/twin.js"), script("twin"));
+    writeBytes(folder_ + QStringLiteral("/twin-10.js"), script("TWIN"));
     writeBytes(folder_ + QStringLiteral("/z.js"), script("Gamma"));
-    QCOMPARE(ids(store.all()), (QStringList{"a", "b", "z", "twin-1", "twin-2"}));
+    QCOMPARE(ids(store.all()), (QStringList{"a", "b", "z", "twin", "twin-10", "twin-2"}));
 }
 
 void CustomEffectStoreTest::sortFollowsCollationLocale_data() {
