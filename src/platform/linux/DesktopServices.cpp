@@ -56,7 +56,7 @@ bool DesktopServices::hasHandlerFor(const QUrl& url) const {
 void DesktopServices::writeClipboard(const ClipboardItem& item) {
     QClipboard* clipboard = guiClipboard();
     if (clipboard == nullptr) {
-        log(QStringLiteral("Wendrel: the clipboard needs the graphical session; nothing was copied"));
+        qWarning("the clipboard needs a QGuiApplication; nothing was copied");
         return;
     }
     auto* data = new QMimeData;

@@ -18,7 +18,7 @@ public:
     void log(const QString& line) override;
     bool openUrl(const QUrl& url) override;
     bool hasHandlerFor(const QUrl& url) const override;
-    // Needs a QGuiApplication; without one the clipboard is left alone and the reason logged.
+    // Needs a QGuiApplication; without one the clipboard is left alone (with a warning).
     void writeClipboard(const ClipboardItem& item) override;
     std::optional<QString> clipboardText() const override;
     // Asynchronous: returns at once; the fallback runs when the file manager fails or times out.
