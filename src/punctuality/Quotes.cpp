@@ -136,9 +136,11 @@ const std::vector<Quote>& funny() {
 }
 
 int rowIndex(qint64 periodNumber, int rowCount) {
-    // Truncating division as for positive numbers; the remainder is then taken into 0..rowCount-1 so that
-    // negative numbers land on a row too.
-    const qint64 half = periodNumber / 2;
+    // Halving rounds toward minus infinity, which for the periods since 2001 is the truncating division
+    // of the rule, and carries the seven-row stepping on without a repeat across zero into the periods
+    // before 2001. The remainder is then taken into 0..rowCount-1.
+    const qint64 parity = ((periodNumber % 2) + 2) % 2;
+    const qint64 half = (periodNumber - parity) / 2;
     const qint64 step = ((half % rowCount) + rowCount) % rowCount;
     return static_cast<int>(step * 7 % rowCount);
 }
