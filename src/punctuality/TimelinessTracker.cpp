@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -98,7 +99,7 @@ QString TimelinessTracker::csvText(const QHash<QString, Record>& records) {
 void TimelinessTracker::load() {
     QFile file(filePath(logFileName));
     if (!file.open(QIODevice::ReadOnly)) {
-        unreadableFile_ = file.exists();
+        unreadableFile_ = QFileInfo(file.fileName()).isFile();
         migrateFromJSON();
         return;
     }

@@ -32,6 +32,7 @@ private slots:
     void firstJoinWinsAndLaterJoinsWriteNothing();
     void joinOfAnUntrackedMeetingCreatesItsRecord();
     void recreatesAMissingFolderWhenSaving();
+    void failedSaveKeepsRecordsForTheNextSave();
     void migratesTheLegacyFile();
     void leavesAnUndecodableLegacyFileInPlace_data();
     void leavesAnUndecodableLegacyFileInPlace();
@@ -53,9 +54,11 @@ void TimelinessTrackerTest::writesTheLogFileExactly() {
     tracker->track(meeting("open|1", "1:1", nine + 3600.0));
     tracker->markJoined(meeting("early|1", "Standup", nine), nine - 90.0);
     tracker->markJoined(meeting("late|1", "ignored", nine), nine + 7200.25 + 75.8);
+    // 0.4 s early: the time falls in the second before, the delay truncates toward zero.
+    tracker->markJoined(meeting("open|1", "1:1", nine + 3600.0), nine + 3600.0 - 0.4);
 
     const QByteArray expected = header + "early|1,Standup,2025-03-04T09:00:00Z,2025-03-04T08:58:30Z,-90\n"
-                                         "open|1,1:1,2025-03-04T10:00:00Z,,\n"
+                                         "open|1,1:1,2025-03-04T10:00:00Z,2025-03-04T09:59:59Z,0\n"
                                          "late|1,\"Plan, \"\"review\"\"\nand lunch\",2025-03-04T11:00:00Z,"
                                          "2025-03-04T11:01:16Z,75\n";
     QCOMPARE(folder.read("punctuality.csv"), expected);
@@ -191,6 +194,30 @@ void TimelinessTrackerTest::recreatesAMissingFolderWhenSaving() {
 
     tracker.track(meeting("m", "Standup", at("2025-03-04T09:00:00Z")));
     QVERIFY(QFile::exists(folder + "/punctuality.csv"));
+}
+
+void TimelinessTrackerTest::failedSaveKeepsRecordsForTheNextSave() {
+    QTemporaryDir root;
+    QFile blocker(root.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The data folder cannot exist while a file stands where its parent should be.
+    const QString folder = root.filePath("blocker/Wendrel");
+    RecordingSystemServices services;
+    TimelinessTracker tracker(folder, services);
+
+    const Instant start = at("2025-03-04T09:00:00Z");
+    tracker.track(meeting("first", "First", start));
+    tracker.markJoined(meeting("first", "First", start), start + 5.0);
+    QCOMPARE(tracker.records().size(), 1);
+    QVERIFY(tracker.records().value("first").joinedAt.has_value());
+
+    QVERIFY(QFile::remove(root.filePath("blocker")));
+    tracker.track(meeting("second", "Second", start + 60.0));
+    QFile file(folder + "/punctuality.csv");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), header + "first,First,2025-03-04T09:00:00Z,2025-03-04T09:00:05Z,5\n"
+                                      "second,Second,2025-03-04T09:01:00Z,,\n");
 }
 
 void TimelinessTrackerTest::migratesTheLegacyFile() {
