@@ -112,7 +112,12 @@ ReportCalendar::ReportCalendar(QTimeZone zone, QLocale locale)
     , locale_(std::move(locale)) {}
 
 ReportCalendar ReportCalendar::current() {
-    return ReportCalendar(QTimeZone::systemTimeZone(), QLocale::system());
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    if (!zone.isValid()) {
+        // A TZ that names no known zone: keep the offset the C library applies to local time.
+        zone = QTimeZone(QDateTime::currentDateTime().offsetFromUtc());
+    }
+    return ReportCalendar(zone, QLocale::system());
 }
 
 QDate ReportCalendar::localDate(Instant instant) const {

@@ -325,6 +325,10 @@ void PunctualityReportsTest::periodsFollowTheCalendar_data() {
         << QByteArray("America/New_York") << ReportPeriod::week << "2026-03-09T03:59:00Z"
         << "2026-03-02T05:00:00Z"
         << "2026-03-09T04:00:00Z";
+    QTest::newRow("unknown zone reads as UTC")
+        << QByteArray("Nowhere/Land") << ReportPeriod::day << "2026-03-08T15:00:00Z"
+        << "2026-03-08T00:00:00Z"
+        << "2026-03-09T00:00:00Z";
     QTest::newRow("Tokyo, no daylight saving")
         << QByteArray("Asia/Tokyo") << ReportPeriod::day << "2026-03-08T15:00:00Z"
         << "2026-03-08T15:00:00Z"
