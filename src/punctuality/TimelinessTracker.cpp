@@ -170,7 +170,7 @@ bool TimelinessTracker::keepUnreadableLog() {
     if (!QFile::copy(source, kept) && !QFile::rename(source, kept)) {
         return false;
     }
-    const QString what = unreadableFile_ ? QStringLiteral("could not be read as UTF-8 text")
+    const QString what = unreadableFile_ ? QStringLiteral("could not be read as UTF-8 text or opened")
                                          : QStringLiteral("held %1 unreadable row(s)").arg(unreadableRows_);
     services_.log(QStringLiteral("Wendrel: %1 %2; the original file is kept as %3")
                       .arg(QLatin1String(logFileName), what, kept));
