@@ -1,0 +1,302 @@
+#include "punctuality/TimelinessTracker.h"
+
+#include "common/SystemServices.h"
+#include "punctuality/CsvText.h"
+#include "punctuality/IsoDateTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int keyField = 0;
+constexpr int titleField = 1;
+constexpr int startField = 2;
+constexpr int joinedAtField = 3;
+constexpr int minimumFields = 4;
+
+bool isBlankRow(const QStringList& row) {
+    return std::all_of(row.begin(), row.end(), [](const QString& field) { return field.isEmpty(); });
+}
+
+} // namespace
+
+TimelinessTracker::TimelinessTracker(const QString& directory, SystemServices& services, QObject* parent)
+    : QObject(parent)
+    , directory_(directory)
+    , services_(services) {
+    QDir().mkpath(directory_);
+    load();
+}
+
+QString TimelinessTracker::filePath(const char* name) const {
+    return QDir(directory_).filePath(QString::fromLatin1(name));
+}
+
+void TimelinessTracker::track(const Meeting& meeting) {
+    if (records_.contains(meeting.key)) {
+        return;
+    }
+    records_.insert(meeting.key, Record{meeting.title, meeting.start, std::nullopt});
+    save();
+}
+
+void TimelinessTracker::markJoined(const Meeting& meeting, Instant date) {
+    Record record = records_.value(meeting.key, Record{meeting.title, meeting.start, std::nullopt});
+    if (record.joinedAt) {
+        return;
+    }
+    record.joinedAt = date;
+    records_.insert(meeting.key, record);
+    save();
+}
+
+QList<QStringList> TimelinessTracker::parseCSV(QStringView text) {
+    return CsvText::parse(text);
+}
+
+QString TimelinessTracker::csvText(const QHash<QString, Record>& records) {
+    std::vector<std::pair<const QString*, const Record*>> ordered;
+    ordered.reserve(static_cast<std::size_t>(records.size()));
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        ordered.emplace_back(&it.key(), &it.value());
+    }
+    // Equal starts are ordered by key so that the same records always give the same file.
+    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.second->start != b.second->start ? a.second->start < b.second->start : *a.first < *b.first;
+    });
+
+    QString text;
+    text.reserve(64 + static_cast<qsizetype>(ordered.size()) * 96);
+    text += QLatin1String(csvHeader);
+    text += u'\n';
+    for (const auto& [key, record] : ordered) {
+        text += CsvText::quoteField(*key);
+        text += u',';
+        text += CsvText::quoteField(record->title);
+        text += u',';
+        text += IsoDateTime::format(record->start);
+        text += u',';
+        if (record->joinedAt) {
+            text += IsoDateTime::format(*record->joinedAt);
+            text += u',';
+            text += QString::number(static_cast<qint64>(std::trunc(*record->joinedAt - record->start)));
+        } else {
+            text += u',';
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+void TimelinessTracker::load() {
+    QFile file(filePath(logFileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        unreadableFile_ = QFileInfo(file.fileName()).isFile();
+        migrateFromJSON();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        unreadableFile_ = true;
+        migrateFromJSON();
+        return;
+    }
+
+    const QList<QStringList> rows = parseCSV(text);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList& row = rows[i];
+        if (row.size() < minimumFields) {
+            if (!isBlankRow(row)) {
+                ++unreadableRows_;
+            }
+            continue;
+        }
+        const auto start = IsoDateTime::parse(row[startField]);
+        if (!start) {
+            ++unreadableRows_;
+            continue;
+        }
+        const QString& joinedText = row[joinedAtField];
+        const auto joinedAt = IsoDateTime::parse(joinedText);
+        if (!joinedAt && !joinedText.isEmpty()) {
+            // Loaded as not joined; the join time it held is kept with the original file.
+            ++unreadableRows_;
+        }
+        records_.insert(row[keyField], Record{row[titleField], *start, joinedAt});
+    }
+}
+
+bool TimelinessTracker::save() {
+    QDir().mkpath(directory_);
+    const QString path = filePath(logFileName);
+    if (unreadableRows_ > 0 || unreadableFile_) {
+        if (QFile::exists(path) && !keepUnreadableLog()) {
+            // Replacing the file now would lose what could not be read; the next save tries again.
+            return false;
+        }
+        unreadableRows_ = 0;
+        unreadableFile_ = false;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(csvText(records_).toUtf8());
+    return file.commit();
+}
+
+bool TimelinessTracker::keepUnreadableLog() {
+    const QDir folder(directory_);
+    QString keptName = QLatin1String(keptLogBaseName) + QLatin1String(".csv");
+    for (int number = 2; folder.exists(keptName); ++number) {
+        keptName = QLatin1String(keptLogBaseName) + QLatin1Char('-') + QString::number(number) +
+                   QLatin1String(".csv");
+    }
+    const QString source = filePath(logFileName);
+    const QString kept = folder.filePath(keptName);
+    // A copy keeps the log in place should the save fail; a file that cannot be read can still be moved.
+    if (!QFile::copy(source, kept) && !QFile::rename(source, kept)) {
+        return false;
+    }
+    const QString what = unreadableFile_ ? QStringLiteral("could not be read as UTF-8 text or opened")
+                                         : QStringLiteral("held %1 unreadable row(s)").arg(unreadableRows_);
+    services_.log(QStringLiteral("Wendrel: %1 %2; the original file is kept as %3")
+                      .arg(QLatin1String(logFileName), what, kept));
+    return true;
+}
+
+void TimelinessTracker::migrateFromJSON() {
+    const QString path = filePath(legacyFileName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return;
+    }
+
+    QHash<QString, Record> migrated;
+    const QJsonObject members = document.object();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (!it.value().isObject()) {
+            return;
+        }
+        const QJsonObject value = it.value().toObject();
+        const QJsonValue title = value.value(QLatin1String("title"));
+        const QJsonValue start = value.value(QLatin1String("start"));
+        const QJsonValue joinedAt = value.value(QLatin1String("joinedAt"));
+        if (!title.isString() || !start.isDouble()) {
+            return;
+        }
+        if (!joinedAt.isUndefined() && !joinedAt.isNull() && !joinedAt.isDouble()) {
+            return;
+        }
+        Record record{title.toString(), Instant::fromSecondsSince2001(start.toDouble()), std::nullopt};
+        if (joinedAt.isDouble()) {
+            record.joinedAt = Instant::fromSecondsSince2001(joinedAt.toDouble());
+        }
+        migrated.insert(it.key(), record);
+    }
+
+    records_ = migrated;
+    // The legacy file goes only once its records are safely in the new log.
+    if (save()) {
+        QFile::remove(path);
+    }
+}
+
+ReportCalendar TimelinessTracker::calendar() {
+    return ReportCalendar::current();
+}
+
+std::vector<Instant> TimelinessTracker::trackedPeriods(ReportPeriod period) const {
+    std::vector<Instant> starts;
+    starts.reserve(static_cast<std::size_t>(records_.size()));
+    for (const Record& record : records_) {
+        starts.push_back(record.start);
+    }
+    std::sort(starts.begin(), starts.end());
+
+    // Walking the sorted starts period by period asks the calendar once per period rather than once
+    // per record.
+    const ReportCalendar cal = calendar();
+    std::vector<Instant> periods;
+    std::size_t i = 0;
+    while (i < starts.size()) {
+        const Instant periodStart = cal.periodStart(period, starts[i]);
+        const Instant periodEnd = cal.periodEnd(period, periodStart);
+        periods.push_back(periodStart);
+        ++i;
+        while (i < starts.size() && starts[i] < periodEnd) {
+            ++i;
+        }
+    }
+    return periods;
+}
+
+PunctualityReport TimelinessTracker::report(ReportPeriod period, Instant containing, bool scheduled) const {
+    const ReportCalendar cal = calendar();
+    const Instant start = cal.periodStart(period, containing);
+    const Instant end = cal.periodEnd(period, start);
+
+    // The neighbours are the periods of the latest record before this period and of the earliest record
+    // after it: the same as the nearest tracked periods, without mapping every record to its period.
+    std::vector<Record> ofPeriod;
+    std::optional<Instant> latestBefore;
+    std::optional<Instant> earliestAfter;
+    for (const Record& record : records_) {
+        if (record.start < start) {
+            if (!latestBefore || record.start > *latestBefore) {
+                latestBefore = record.start;
+            }
+        } else if (record.start >= end) {
+            if (!earliestAfter || record.start < *earliestAfter) {
+                earliestAfter = record.start;
+            }
+        } else {
+            ofPeriod.push_back(record);
+        }
+    }
+    std::sort(ofPeriod.begin(), ofPeriod.end(),
+              [](const Record& a, const Record& b) { return a.start < b.start; });
+
+    std::optional<Instant> previous;
+    std::optional<Instant> next;
+    if (latestBefore) {
+        previous = cal.periodStart(period, *latestBefore);
+    }
+    if (earliestAfter) {
+        next = cal.periodStart(period, *earliestAfter);
+    }
+    return PunctualityReport(period, start, ofPeriod, scheduled, previous, next);
+}
+
+std::optional<PunctualityReport> TimelinessTracker::latestDailyReport(Instant before) const {
+    const ReportCalendar cal = calendar();
+    const Instant today = cal.startOfDay(before);
+    std::optional<Instant> latest;
+    for (const Record& record : records_) {
+        if (record.start < today && (!latest || record.start > *latest)) {
+            latest = record.start;
+        }
+    }
+    if (!latest) {
+        return std::nullopt;
+    }
+    return report(ReportPeriod::day, cal.startOfDay(*latest), true);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "calendar/Meeting.h"
+#include "common/Instant.h"
+#include "punctuality/PunctualityReport.h"
+#include "punctuality/ReportCalendar.h"
+#include "punctuality/ReportPeriod.h"
+#include "punctuality/TimelinessRecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class SystemServices;
+
+// The log of every meeting that came into its alert window and of when the user joined it, kept in
+// memory and in "punctuality.csv" in the data folder, which is rewritten atomically on every change.
+// Records are never removed; a record's title and start never change, and its join time is set once.
+// The daily and weekly reports are computed from the records.
+class TimelinessTracker : public QObject {
+    Q_OBJECT
+public:
+    using Record = TimelinessRecord;
+
+    // A join at most this many seconds after the start counts as on time.
+    static constexpr double onTimeGrace = 60.0;
+    static constexpr const char* logFileName = "punctuality.csv";
+    static constexpr const char* legacyFileName = "timeliness.json";
+    static constexpr const char* csvHeader = "key,title,start,joined_at,delay_seconds";
+    // When the loaded log held rows that could not be read, the first save keeps the original file
+    // beside the new one as "punctuality-unreadable-rows.csv" (or "…-2.csv", "…-3.csv" when taken).
+    static constexpr const char* keptLogBaseName = "punctuality-unreadable-rows";
+
+    // Creates the data folder when missing (ignoring failure) and loads the log from it. `services`
+    // receives the one log line written when an unreadable log file is kept aside.
+    TimelinessTracker(const QString& directory, SystemServices& services, QObject* parent = nullptr);
+
+    const QString& directory() const { return directory_; }
+    const QHash<QString, Record>& records() const { return records_; }
+
+    // Records the meeting once; later calls for the same key change nothing.
+    void track(const Meeting& meeting);
+    // Records the first join of the meeting, creating its record when it was never tracked.
+    void markJoined(const Meeting& meeting, Instant date);
+
+    static QList<QStringList> parseCSV(QStringView text);
+    // The full text of the log file for the given records.
+    static QString csvText(const QHash<QString, Record>& records);
+
+    // The report calendar in the current time zone and locale.
+    static ReportCalendar calendar();
+    // Sorted starts of the periods that hold at least one record.
+    std::vector<Instant> trackedPeriods(ReportPeriod period) const;
+    PunctualityReport report(ReportPeriod period, Instant containing, bool scheduled) const;
+    // The scheduled daily report of the latest day before the day of `before` that holds records.
+    std::optional<PunctualityReport> latestDailyReport(Instant before) const;
+
+private:
+    void load();
+    bool save();
+    void migrateFromJSON();
+    // Keeps the log that is about to be replaced under a free name beside it; false when that failed.
+    bool keepUnreadableLog();
+
+    QString filePath(const char* name) const;
+
+    QString directory_;
+    SystemServices& services_;
+    QHash<QString, Record> records_;
+    // What the loaded file held that a save would lose: rows that could not be read, or the whole file
+    // when it was not UTF-8 text or could not be opened. Cleared once the file has been kept aside.
+    int unreadableRows_ = 0;
+    bool unreadableFile_ = false;
+};
