@@ -37,19 +37,39 @@ void CalendarFeedFetcher::fetch(const QUrl& url, const QString& displayName) {
             [this, reply, url, displayName] { handleReply(reply, url, displayName); });
 }
 
+QString CalendarFeedFetcher::failureReason(int error) const {
+    // Qt's own error texts can contain the whole link, secrets in its query included, so they are not logged.
+    switch (static_cast<QNetworkReply::NetworkError>(error)) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("no answer within %1 s").arg(timeoutMilliseconds_ / 1000.0);
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("the server closed the connection");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("secure connection failed");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("redirected from https to http");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("too many redirects");
+    default:
+        return QStringLiteral("network error %1").arg(error);
+    }
+}
+
 void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName) {
     reply->deleteLater();
     inFlight_.remove(url);
     bool changed = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
-        const QString reason =
-            reply->error() == QNetworkReply::OperationCanceledError
-                ? QStringLiteral("no answer within %1 s").arg(timeoutMilliseconds_ / 1000.0)
-                : reply->errorString();
-        log_(QStringLiteral("Wendrel: calendar %1: fetch failed (%2)").arg(displayName, reason));
-    } else if (status != 0 && (status < 200 || status > 299)) {
+    if (status != 0 && (status < 200 || status > 299)) {
         log_(QStringLiteral("Wendrel: calendar %1: fetch failed (HTTP %2)").arg(displayName).arg(status));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        log_(QStringLiteral("Wendrel: calendar %1: fetch failed (%2)")
+                 .arg(displayName, failureReason(reply->error())));
     } else {
         changed = store(url, reply->readAll(), displayName);
     }

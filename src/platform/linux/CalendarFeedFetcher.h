@@ -38,6 +38,7 @@ signals:
 
 private:
     void handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName);
+    QString failureReason(int error) const;
     bool store(const QUrl& url, const QByteArray& content, const QString& displayName);
 
     QString cacheFolder_;
