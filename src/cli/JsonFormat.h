@@ -1,10 +1,10 @@
 #pragma once
 
+#include "calendar/Meeting.h"
 #include "presence/JoinLink.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
-
 #include <optional>
 
 // JSON shapes shared by several commands. Instants are ISO 8601 UTC ending in Z.
@@ -14,5 +14,10 @@ namespace JsonFormat {
 QJsonObject joinLink(const JoinLink& link);
 // joinLink(link), or null when absent.
 QJsonValue optionalJoinLink(const std::optional<JoinLink>& link);
+
+// {"key","title","start","end","online","joinLink":joinLink|null}
+QJsonObject meeting(const Meeting& meeting);
+// meeting(m), or null when absent.
+QJsonValue optionalMeeting(const std::optional<Meeting>& meeting);
 
 } // namespace JsonFormat
