@@ -302,6 +302,19 @@ struct OccurrenceTag {
 
 } // namespace
 
+struct IcsCalendar::RuleCursor {
+    icalrecur_iterator* iterator = nullptr;
+    std::vector<std::pair<Instant, icaltimetype>> starts;
+    bool finished = false;
+    int steps = 0;
+
+    ~RuleCursor() {
+        if (iterator != nullptr) {
+            icalrecur_iterator_free(iterator);
+        }
+    }
+};
+
 void IcsCalendar::RootDeleter::operator()(icalcomponent_impl* root) const {
     icalcomponent_free(root);
 }
@@ -373,7 +386,7 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
             auto found = seriesByUid.find(key);
             if (found == seriesByUid.end()) {
                 found = seriesByUid.insert(key, calendar->series_.size());
-                calendar->series_.push_back(Series{vcalendar, nullptr, {}});
+                calendar->series_.push_back(Series{vcalendar, nullptr, {}, {}, false});
             }
             Series& series = calendar->series_[*found];
             if (isOverride) {
@@ -382,7 +395,7 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
                 series.master = event;
             } else {
                 // A second event with the same UID and no RECURRENCE-ID: kept as an event of its own.
-                calendar->series_.push_back(Series{vcalendar, event, {}});
+                calendar->series_.push_back(Series{vcalendar, event, {}, {}, false});
             }
         }
     }
@@ -444,37 +457,43 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
 
         // Candidate starts by instant; the wall-clock time is kept to compute each end in the event's zone.
         std::map<OccurrenceTag, icaltimetype> starts;
-        const auto consider = [&](const icaltimetype& wall) {
-            const Instant at = instantOf(wall, start.zone);
+        const auto consider = [&](const icaltimetype& wall, Instant at) {
             if (overlaps(at, length.endFor(wall, start.zone, at), from, to)) {
                 starts.emplace(OccurrenceTag{at.secondsSince1970()}, wall);
             }
-            return at;
         };
-        consider(start.wall);
+        consider(start.wall, instantOf(start));
 
-        for (icalproperty* rule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY);
-             rule != nullptr; rule = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
-            const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-            icaltimetype first = start.wall;
-            first.zone = start.zone;
-            icalrecur_iterator* iterator = icalrecur_iterator_new(recurrence, first);
-            if (iterator == nullptr) {
-                continue;
+        if (!series.cursorsMade) {
+            series.cursorsMade = true;
+            for (icalproperty* rule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY);
+                 rule != nullptr; rule = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
+                icaltimetype first = start.wall;
+                first.zone = start.zone;
+                auto cursor = std::make_shared<RuleCursor>();
+                cursor->iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), first);
+                cursor->finished = cursor->iterator == nullptr;
+                series.cursors.push_back(cursor);
             }
-            int steps = 0;
-            for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
-                 next = icalrecur_iterator_next(iterator)) {
-                if (++steps > maximumRecurrenceSteps) {
+        }
+        for (const auto& cursor : series.cursors) {
+            // Rules without an end are expanded only as far as the window reaches.
+            while (!cursor->finished && (cursor->starts.empty() || cursor->starts.back().first <= to)) {
+                icaltimetype next = icalrecur_iterator_next(cursor->iterator);
+                if (icaltime_is_null_time(next) || ++cursor->steps > maximumRecurrenceSteps) {
+                    cursor->finished = true;
                     break;
                 }
                 next.zone = nullptr;
                 next.is_date = start.wall.is_date;
-                if (consider(next) > to) {
+                cursor->starts.emplace_back(instantOf(next, start.zone), next);
+            }
+            for (const auto& [at, wall] : cursor->starts) {
+                if (at > to) {
                     break;
                 }
+                consider(wall, at);
             }
-            icalrecur_iterator_free(iterator);
         }
         for (icalproperty* rdate = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
              rdate != nullptr; rdate = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
@@ -490,7 +509,7 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
                     wall = icaltime_convert_to_zone(zoned, const_cast<icaltimezone*>(start.zone));
                     wall.zone = nullptr;
                 }
-                consider(wall);
+                consider(wall, instantOf(wall, start.zone));
             }
         }
         for (icalproperty* exdate = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY);
@@ -504,6 +523,10 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
             }
         }
 
+        if (starts.empty()) {
+            out.append(changed);
+            return;
+        }
         const QString uid = uidOf(master);
         CalendarEvent base = describe(master, uid, userAddresses);
         base.isAllDay = start.isDate();

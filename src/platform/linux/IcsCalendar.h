@@ -39,10 +39,15 @@ public:
     static constexpr int maximumRecurrenceSteps = 200000;
 
 private:
+    // The starts one recurrence rule has produced so far. Rules are expanded once, as far as the latest
+    // window needs, and the starts kept: windows move forward with time, and expanding is costly.
+    struct RuleCursor;
     struct Series {
         icalcomponent_impl* calendar = nullptr;
         icalcomponent_impl* master = nullptr;
         std::vector<icalcomponent_impl*> overrides;
+        mutable std::vector<std::shared_ptr<RuleCursor>> cursors;
+        mutable bool cursorsMade = false;
     };
 
     IcsCalendar() = default;

@@ -141,6 +141,26 @@ private slots:
                  0);
     }
 
+    void repeatedQueriesOfOneCalendar() {
+        // A calendar keeps what it has expanded; windows in any order give what a fresh read gives.
+        QFile file(fixture("recurring.ics"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto calendar = IcsCalendar::parse(file.readAll(), "recurring.ics", nullptr);
+        QVERIFY(calendar);
+        const auto windows = QList<std::pair<Instant, Instant>>{
+            {at("2027-03-20T00:00:00Z"), at("2027-03-23T00:00:00Z")},
+            {marchFrom, marchTo},
+            {at("2031-06-02T00:00:00Z"), at("2031-06-03T00:00:00Z")},
+            {marchFrom, at("2027-03-02T00:00:00Z")},
+            {marchFrom, marchTo},
+        };
+        for (const auto& [from, to] : windows) {
+            QCOMPARE(describe(byStart(calendar->occurrences(from, to, {}))),
+                     describe(parseFixture("recurring.ics", from, to)));
+        }
+        QCOMPARE(calendar->occurrences(marchFrom, marchTo, {}).size(), 7);
+    }
+
     void meetingKeysAreStableAcrossReads() {
         // A narrower window and a second read give the same keys for the same occurrences.
         const auto wide =
