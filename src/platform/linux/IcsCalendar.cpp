@@ -480,8 +480,18 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
             // Rules without an end are expanded only as far as the window reaches.
             while (!cursor->finished && (cursor->starts.empty() || cursor->starts.back().first <= to)) {
                 icaltimetype next = icalrecur_iterator_next(cursor->iterator);
-                if (icaltime_is_null_time(next) || ++cursor->steps > maximumRecurrenceSteps) {
+                if (icaltime_is_null_time(next)) {
                     cursor->finished = true;
+                    break;
+                }
+                if (++cursor->steps > maximumRecurrenceSteps) {
+                    cursor->finished = true;
+                    if (log_) {
+                        log_(QStringLiteral(
+                                 "Wendrel: calendar %1: stopped repeating event %2 after %3 occurrences")
+                                 .arg(sourceName_, uidOf(master))
+                                 .arg(maximumRecurrenceSteps));
+                    }
                     break;
                 }
                 next.zone = nullptr;

@@ -161,6 +161,24 @@ private slots:
         QCOMPARE(calendar->occurrences(marchFrom, marchTo, {}).size(), 7);
     }
 
+    void endlessDenseRuleIsCutOff() {
+        // Every minute since 2027: far more steps than allowed before a window in 2028.
+        QByteArray text = singleEvent("dense@example.com", "Every minute", "20270101T000000Z");
+        text.replace("DURATION:PT30M", "DURATION:PT1M\r\nRRULE:FREQ=MINUTELY");
+        QStringList lines;
+        const auto calendar =
+            IcsCalendar::parse(text, "dense.ics", [&](const QString& line) { lines.append(line); });
+        QVERIFY(calendar);
+        QVERIFY(calendar->occurrences(at("2028-06-01T00:00:00Z"), at("2028-06-02T00:00:00Z"), {}).isEmpty());
+        calendar->occurrences(at("2028-06-01T00:00:00Z"), at("2028-06-03T00:00:00Z"), {});
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].contains("dense.ics"));
+        QVERIFY(lines[0].contains("dense@example.com"));
+        // Early occurrences are still there.
+        QCOMPARE(calendar->occurrences(at("2027-01-01T00:00:00Z"), at("2027-01-01T00:09:30Z"), {}).size(),
+                 10);
+    }
+
     void meetingKeysAreStableAcrossReads() {
         // A narrower window and a second read give the same keys for the same occurrences.
         const auto wide =
