@@ -61,10 +61,11 @@ void CalendarMonitor::requestAccess(std::function<void(bool granted)> completion
         QMetaObject::invokeMethod(
             self.data(),
             [self, completion, granted] {
-                if (self.isNull()) {
+                CalendarMonitor* monitor = self.data();
+                if (monitor == nullptr) {
                     return;
                 }
-                self->hasAccess_ = granted;
+                monitor->hasAccess_ = granted;
                 if (completion) {
                     completion(granted);
                 }
