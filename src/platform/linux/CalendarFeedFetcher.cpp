@@ -60,16 +60,24 @@ QString CalendarFeedFetcher::failureReason(int error) const {
     }
 }
 
+void CalendarFeedFetcher::reportFailure(const QUrl& url, const QString& displayName, const QString& reason) {
+    // A link that keeps failing the same way is reported once, not at every fetch.
+    if (lastFailure_.value(url) == reason) {
+        return;
+    }
+    lastFailure_.insert(url, reason);
+    log_(QStringLiteral("Wendrel: calendar %1: fetch failed (%2)").arg(displayName, reason));
+}
+
 void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName) {
     reply->deleteLater();
     inFlight_.remove(url);
     bool changed = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status > 299)) {
-        log_(QStringLiteral("Wendrel: calendar %1: fetch failed (HTTP %2)").arg(displayName).arg(status));
+        reportFailure(url, displayName, QStringLiteral("HTTP %1").arg(status));
     } else if (reply->error() != QNetworkReply::NoError) {
-        log_(QStringLiteral("Wendrel: calendar %1: fetch failed (%2)")
-                 .arg(displayName, failureReason(reply->error())));
+        reportFailure(url, displayName, failureReason(reply->error()));
     } else {
         changed = store(url, reply->readAll(), displayName);
     }
@@ -82,10 +90,10 @@ void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, con
 bool CalendarFeedFetcher::store(const QUrl& url, const QByteArray& content, const QString& displayName) {
     // Events are checked, and bad ones reported, when the copy is read; here only the whole answer counts.
     if (!IcsCalendar::parse(content, displayName, nullptr)) {
-        log_(QStringLiteral("Wendrel: calendar %1: fetch failed (the answer is not an iCalendar file)")
-                 .arg(displayName));
+        reportFailure(url, displayName, QStringLiteral("the answer is not an iCalendar file"));
         return false;
     }
+    lastFailure_.remove(url);
     const QString fileName = cacheFileFor(url);
     QFile existing(fileName);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) {

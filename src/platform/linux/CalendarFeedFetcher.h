@@ -39,11 +39,13 @@ signals:
 private:
     void handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName);
     QString failureReason(int error) const;
+    void reportFailure(const QUrl& url, const QString& displayName, const QString& reason);
     bool store(const QUrl& url, const QByteArray& content, const QString& displayName);
 
     QString cacheFolder_;
     Logger log_;
     QNetworkAccessManager network_;
     QSet<QUrl> inFlight_;
+    QHash<QUrl, QString> lastFailure_;
     int timeoutMilliseconds_ = defaultTimeoutMilliseconds;
 };

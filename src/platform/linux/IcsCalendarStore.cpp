@@ -34,11 +34,8 @@ IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString
                                    QObject* parent)
     : CalendarStore(parent)
     , settings_(settings)
-    , log_(std::move(log))
+    , log_(log ? std::move(log) : Logger([](const QString&) {}))
     , fetcher_(new CalendarFeedFetcher(cacheFolder, log_, this)) {
-    if (!log_) {
-        log_ = [](const QString&) {};
-    }
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&settings_, &Settings::changed, this, &IcsCalendarStore::onSettingChanged);

@@ -392,15 +392,17 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(changed.count() == 1, 10000);
             QCOMPARE(titles(store->events(marchFrom, marchTo)), QStringList{"Moved in the feed"});
 
-            // Failures keep the last good copy.
+            // Failures keep the last good copy; the same failure twice is reported once.
             QSignalSpy settled(store.get(), &IcsCalendarStore::feedsSettled);
             server.status = 500;
             store->refreshFeeds();
             QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 1, 10000);
+            store->refreshFeeds();
+            QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 2, 10000);
             server.status = 200;
             server.body = "<html>Sign in</html>";
             store->refreshFeeds();
-            QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 2, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(settled.count() == 3, 10000);
             QCOMPARE(changed.count(), 1);
             QCOMPARE(titles(store->events(marchFrom, marchTo)), QStringList{"Moved in the feed"});
             QCOMPARE(logLines.filter("HTTP 500").size(), 1);
