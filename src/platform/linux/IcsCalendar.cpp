@@ -358,10 +358,11 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
         return nullptr;
     }
 
-    QHash<QString, std::size_t> seriesByUid;
     int skipped = 0;
     QStringList skippedNames;
     for (icalcomponent* vcalendar : calendars) {
+        // The events of one UID within one calendar: the recurring event and its changed occurrences.
+        QHash<QString, std::size_t> seriesByUid;
         std::vector<icalcomponent*> events;
         if (icalcomponent_isa(vcalendar) == ICAL_VEVENT_COMPONENT) {
             events.push_back(vcalendar);
@@ -381,11 +382,9 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
             }
             const bool isOverride =
                 icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-            const QString key =
-                QString::number(reinterpret_cast<quintptr>(vcalendar)) + QLatin1Char(':') + uid;
-            auto found = seriesByUid.find(key);
+            auto found = seriesByUid.find(uid);
             if (found == seriesByUid.end()) {
-                found = seriesByUid.insert(key, calendar->series_.size());
+                found = seriesByUid.insert(uid, calendar->series_.size());
                 calendar->series_.push_back(Series{vcalendar, nullptr, {}, {}, false});
             }
             Series& series = calendar->series_[*found];
