@@ -1,6 +1,7 @@
 #include "TinyHttpServer.h"
 #include "calendar/CalendarMonitor.h"
 #include "common/Settings.h"
+#include "fakes/FakeClock.h"
 #include "platform/linux/CalendarSource.h"
 #include "platform/linux/IcsCalendar.h"
 #include "platform/linux/IcsCalendarStore.h"
@@ -343,6 +344,26 @@ private slots:
         settings.setList(QString::fromLatin1(IcsCalendarStore::sourcesKey), {single});
         QCOMPARE(changed.count(), 1);
         QCOMPARE(titles(store->events(marchFrom, marchTo)), QStringList{"After"});
+    }
+
+    void monitorFollowsFileChanges() {
+        const QString path = scratch.path() + QStringLiteral("/monitored.ics");
+        QVERIFY(writeFile(path, singleEvent("monitored@example.com", "First title", "20270310T090100Z")));
+        MemorySettings settings;
+        auto store = storeFor(settings, {path});
+        const Instant now = at("2027-03-10T09:00:00Z");
+        FakeClock clock(now);
+        CalendarMonitor monitor(*store, clock);
+        QVERIFY(monitor.checkExistingAccess());
+        QCOMPARE(monitor.evaluate(now).meeting->title, QStringLiteral("First title"));
+
+        // Within the 30-second throttle, the change of the file alone makes the monitor read again.
+        QSignalSpy changed(store.get(), &CalendarStore::changed);
+        QVERIFY(writeFile(path, singleEvent("monitored@example.com", "New title", "20270310T090100Z")));
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);
+        const AlertDecision decision = monitor.evaluate(now + 5);
+        QCOMPARE(decision.meeting->title, QStringLiteral("New title"));
+        QCOMPARE(decision.meeting->key, QStringLiteral("monitored@example.com|1804669260.0"));
     }
 
     void access() {
