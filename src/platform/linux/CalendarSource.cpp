@@ -3,6 +3,27 @@
 #include <QDir>
 #include <optional>
 
+namespace {
+
+// Subscription links often carry their secret in the user name, the query or a path segment (Google's
+// "private-…" and Outlook's published links): only the host and the file name are shown.
+QString linkName(const QUrl& url) {
+    QString name = url.scheme() + QStringLiteral("://") + url.host();
+    if (url.port() != -1) {
+        name += QLatin1Char(':') + QString::number(url.port());
+    }
+    const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() > 1) {
+        name += QStringLiteral("/…");
+    }
+    if (!segments.isEmpty()) {
+        name += QLatin1Char('/') + segments.last();
+    }
+    return name;
+}
+
+} // namespace
+
 std::optional<CalendarSource> CalendarSource::fromSetting(const QString& entry) {
     const QString trimmed = entry.trimmed();
     if (trimmed.isEmpty()) {
@@ -21,8 +42,7 @@ std::optional<CalendarSource> CalendarSource::fromSetting(const QString& entry) 
         if (scheme.startsWith(QLatin1String("webcal"))) {
             source.url.setScheme(QStringLiteral("https"));
         }
-        source.displayName = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                                 .toString(QUrl::FullyEncoded);
+        source.displayName = linkName(url);
         return source;
     }
     if (scheme == QLatin1String("file")) {

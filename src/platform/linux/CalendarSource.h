@@ -13,8 +13,8 @@ struct CalendarSource {
     QString path;
     // The link fetched for a link source; webcal links are fetched over https.
     QUrl url;
-    // How the source is named in log lines and messages: a link without its user name, password or query,
-    // which may carry secrets.
+    // How the source is named in log lines and messages. A link is shown by its host and file name only,
+    // since the rest may be a secret: "https://calendar.google.com/…/basic.ics".
     QString displayName;
 
     // "~/…" and file: links are local paths; http, https and webcal links are links. Nothing for an empty

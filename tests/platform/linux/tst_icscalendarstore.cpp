@@ -453,12 +453,17 @@ private slots:
         QTest::addColumn<bool>("isLink");
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("displayName");
-        QTest::newRow("webcal") << "webcal://calendar.example.com/u/basic.ics" << true << true
-                                << "https://calendar.example.com/u/basic.ics"
-                                << "webcal://calendar.example.com/u/basic.ics";
-        QTest::newRow("secrets are not shown") << "https://me:pw@example.com/feed.ics?key=abc" << true << true
-                                               << "https://me:pw@example.com/feed.ics?key=abc"
-                                               << "https://example.com/feed.ics";
+        QTest::newRow("webcal") << "webcal://calendar.example.com/basic.ics" << true << true
+                                << "https://calendar.example.com/basic.ics"
+                                << "webcal://calendar.example.com/basic.ics";
+        QTest::newRow("secret in the path")
+            << "https://calendar.google.com/calendar/ical/me%40example.com/private-0123abcd/basic.ics" << true
+            << true << "https://calendar.google.com/calendar/ical/me%40example.com/private-0123abcd/basic.ics"
+            << "https://calendar.google.com/…/basic.ics";
+        QTest::newRow("secrets in user info and query")
+            << "https://me:pw@example.com:8443/feed.ics?key=abc" << true << true
+            << "https://me:pw@example.com:8443/feed.ics?key=abc"
+            << "https://example.com:8443/feed.ics";
         QTest::newRow("home folder") << "~/calendars/work" << true << false
                                      << QDir::homePath() + "/calendars/work"
                                      << QDir::homePath() + "/calendars/work";
