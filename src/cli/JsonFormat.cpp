@@ -26,4 +26,19 @@ QJsonValue optionalJoinLink(const std::optional<JoinLink>& link) {
     return link ? QJsonValue(joinLink(*link)) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonObject meeting(const Meeting& meeting) {
+    return QJsonObject{
+        {QStringLiteral("key"), meeting.key},
+        {QStringLiteral("title"), meeting.title},
+        {QStringLiteral("start"), meeting.start.toIsoUtc()},
+        {QStringLiteral("end"), meeting.end.toIsoUtc()},
+        {QStringLiteral("online"), meeting.isOnline()},
+        {QStringLiteral("joinLink"), optionalJoinLink(meeting.joinLink)},
+    };
+}
+
+QJsonValue optionalMeeting(const std::optional<Meeting>& meeting) {
+    return meeting ? QJsonValue(JsonFormat::meeting(*meeting)) : QJsonValue(QJsonValue::Null);
+}
+
 } // namespace JsonFormat

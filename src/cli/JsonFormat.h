@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/Meeting.h"
 #include "presence/JoinLink.h"
 
 #include <QJsonObject>
@@ -14,5 +15,10 @@ namespace JsonFormat {
 QJsonObject joinLink(const JoinLink& link);
 // joinLink(link), or null when absent.
 QJsonValue optionalJoinLink(const std::optional<JoinLink>& link);
+
+// {"key","title","start","end","online","joinLink":joinLink|null}
+QJsonObject meeting(const Meeting& meeting);
+// meeting(m), or null when absent.
+QJsonValue optionalMeeting(const std::optional<Meeting>& meeting);
 
 } // namespace JsonFormat

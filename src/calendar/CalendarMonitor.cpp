@@ -1,0 +1,185 @@
+#include "calendar/CalendarMonitor.h"
+
+#include "presence/JoinLink.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+bool isMeeting(const CalendarEvent& event) {
+    if (!event.start || !event.end || event.isAllDay || event.status == EventStatus::cancelled) {
+        return false;
+    }
+    if (event.attendees) {
+        for (const CalendarAttendee& attendee : *event.attendees) {
+            if (attendee.isCurrentUser && attendee.status == ParticipantStatus::declined) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Meeting meetingFromEvent(const CalendarEvent& event) {
+    std::optional<QString> url;
+    if (event.url) {
+        url = event.url->toString(QUrl::FullyEncoded);
+    }
+    return Meeting{
+        Meeting::makeKey(event.identifier, *event.start),
+        event.title.value_or(QString::fromLatin1(Meeting::untitledTitle)),
+        *event.start,
+        *event.end,
+        JoinLink::find({url, event.location, event.notes}),
+    };
+}
+
+} // namespace
+
+CalendarMonitor::CalendarMonitor(CalendarStore& store, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , clock_(clock) {
+    // The connection ends with either object, so a change after the monitor is gone does nothing.
+    connect(&store_, &CalendarStore::changed, this, [this] { lastFetch_ = Instant::distantPast(); });
+}
+
+bool CalendarMonitor::checkExistingAccess() {
+    hasAccess_ = store_.accessStatus() == CalendarAccessStatus::fullAccess;
+    return hasAccess_;
+}
+
+void CalendarMonitor::requestAccess(std::function<void(bool granted)> completion) {
+    QPointer<CalendarMonitor> self(this);
+    store_.requestAccess([self, completion = std::move(completion)](bool granted) {
+        if (self.isNull()) {
+            return;
+        }
+        // The answer may arrive on another thread; state changes only on the monitor's own thread.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, completion, granted] {
+                CalendarMonitor* monitor = self.data();
+                if (monitor == nullptr) {
+                    return;
+                }
+                monitor->hasAccess_ = granted;
+                if (completion) {
+                    completion(granted);
+                }
+            },
+            Qt::AutoConnection);
+    });
+}
+
+void CalendarMonitor::refreshIfNeeded(Instant now) {
+    if (!hasAccess_) {
+        return;
+    }
+    if (now - lastFetch_ <= refetchInterval) {
+        return;
+    }
+    lastFetch_ = now;
+    fetch(now);
+}
+
+void CalendarMonitor::fetch(Instant now) {
+    meetings_ = meetingsFromEvents(store_.events(now - fetchBefore, now + fetchAfter));
+}
+
+QList<Meeting> CalendarMonitor::meetingsFromEvents(const QList<CalendarEvent>& events) {
+    QList<Meeting> result;
+    result.reserve(events.size());
+    for (const CalendarEvent& event : events) {
+        if (isMeeting(event)) {
+            result.append(meetingFromEvent(event));
+        }
+    }
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Meeting& a, const Meeting& b) { return a.start < b.start; });
+    return result;
+}
+
+bool CalendarMonitor::isSnoozed(const Meeting& meeting, Instant now) const {
+    const auto found = snoozedUntil_.constFind(meeting.key);
+    return found != snoozedUntil_.constEnd() && *found > now;
+}
+
+std::optional<Meeting> CalendarMonitor::backToBackNext(Instant now) const {
+    for (const Meeting& current : meetings_) {
+        const bool inProgress = current.start <= now && now < current.end;
+        if (!inProgress || current.end - now > wrapUpLead) {
+            continue;
+        }
+        for (const Meeting& next : meetings_) {
+            if (next.start > current.start && next.start > now && next.start - current.end <= backToBackGap) {
+                return next;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+AlertDecision CalendarMonitor::evaluate(Instant now, bool includeSnoozed) {
+    refreshIfNeeded(now);
+
+    for (const Meeting& meeting : meetings_) {
+        if (!includeSnoozed && isSnoozed(meeting, now)) {
+            continue;
+        }
+        const double untilStart = meeting.start - now;
+        if (untilStart <= 0 && untilStart > -criticalWindow && !acknowledgedCritical_.contains(meeting.key)) {
+            return {AlertLevel::critical, meeting};
+        }
+    }
+    for (const Meeting& meeting : meetings_) {
+        if (!includeSnoozed && isSnoozed(meeting, now)) {
+            continue;
+        }
+        const double untilStart = meeting.start - now;
+        if (untilStart > 0 && untilStart <= warningLead && !acknowledgedWarning_.contains(meeting.key)) {
+            return {AlertLevel::warning, meeting};
+        }
+    }
+    const std::optional<Meeting> next = backToBackNext(now);
+    if (!next || acknowledgedWrapUp_.contains(next->key) || (!includeSnoozed && isSnoozed(*next, now))) {
+        return {};
+    }
+    return {AlertLevel::wrapUp, next};
+}
+
+QList<Meeting> CalendarMonitor::upcomingMeetings(Instant now) {
+    refreshIfNeeded(now);
+    QList<Meeting> result;
+    for (const Meeting& meeting : meetings_) {
+        if (meeting.start > now) {
+            result.append(meeting);
+        }
+    }
+    return result;
+}
+
+void CalendarMonitor::snooze(const Meeting& meeting, std::optional<Instant> until,
+                             std::optional<Instant> now) {
+    snoozedUntil_.insert(meeting.key, until.value_or(now.value_or(clock_.now()) + snoozeDuration));
+}
+
+void CalendarMonitor::acknowledge(const Meeting& meeting, AlertLevel level) {
+    switch (level) {
+    case AlertLevel::none:
+        break;
+    case AlertLevel::warning:
+        acknowledgedWarning_.insert(meeting.key);
+        break;
+    case AlertLevel::critical:
+        acknowledgedCritical_.insert(meeting.key);
+        acknowledgedWarning_.insert(meeting.key);
+        acknowledgedWrapUp_.insert(meeting.key);
+        break;
+    case AlertLevel::wrapUp:
+        acknowledgedWrapUp_.insert(meeting.key);
+        break;
+    }
+}

@@ -1,0 +1,60 @@
+#include "platform/linux/CalendarSource.h"
+
+#include <QDir>
+#include <optional>
+
+namespace {
+
+// Subscription links often carry their secret in the user name, the query or a path segment (Google's
+// "private-…" and Outlook's published links): only the host and the file name are shown.
+QString linkName(const QUrl& url) {
+    QString name = url.scheme() + QStringLiteral("://") + url.host();
+    if (url.port() != -1) {
+        name += QLatin1Char(':') + QString::number(url.port());
+    }
+    const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.size() > 1) {
+        name += QStringLiteral("/…");
+    }
+    if (!segments.isEmpty()) {
+        name += QLatin1Char('/') + segments.last();
+    }
+    return name;
+}
+
+} // namespace
+
+std::optional<CalendarSource> CalendarSource::fromSetting(const QString& entry) {
+    const QString trimmed = entry.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    CalendarSource source;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                          scheme == QLatin1String("webcal") || scheme == QLatin1String("webcals"))) {
+        if (url.host().isEmpty()) {
+            return std::nullopt;
+        }
+        source.kind = Kind::link;
+        source.url = url;
+        if (scheme.startsWith(QLatin1String("webcal"))) {
+            source.url.setScheme(QStringLiteral("https"));
+        }
+        source.displayName = linkName(url);
+        return source;
+    }
+    if (scheme == QLatin1String("file")) {
+        source.path = url.toLocalFile();
+    } else if (trimmed.contains(QLatin1String("://"))) {
+        return std::nullopt;
+    } else if (trimmed == QLatin1String("~") || trimmed.startsWith(QLatin1String("~/"))) {
+        source.path = QDir::homePath() + trimmed.mid(1);
+    } else {
+        source.path = trimmed;
+    }
+    source.path = QDir::cleanPath(QDir(source.path).absolutePath());
+    source.displayName = source.path;
+    return source;
+}

@@ -1,0 +1,278 @@
+#include "platform/linux/IcsCalendar.h"
+
+#include "platform/linux/IcsEventFields.h"
+#include "platform/linux/IcsOccurrenceLength.h"
+#include "platform/linux/IcsTime.h"
+
+#include <QDate>
+#include <QHash>
+#include <libical/ical.h>
+#include <map>
+#include <set>
+
+namespace {
+
+bool overlaps(Instant start, Instant end, Instant from, Instant to) {
+    return start <= to && end >= from;
+}
+
+// Occurrences are told apart by their start instant.
+struct OccurrenceTag {
+    double seconds = 0;
+    bool operator<(const OccurrenceTag& other) const { return seconds < other.seconds; }
+};
+} // namespace
+
+struct IcsCalendar::RuleCursor {
+    icalrecur_iterator* iterator = nullptr;
+    std::vector<std::pair<Instant, icaltimetype>> starts;
+    bool finished = false;
+    int steps = 0;
+
+    ~RuleCursor() {
+        if (iterator != nullptr) {
+            icalrecur_iterator_free(iterator);
+        }
+    }
+};
+
+void IcsCalendar::RootDeleter::operator()(icalcomponent_impl* root) const {
+    icalcomponent_free(root);
+}
+
+IcsCalendar::~IcsCalendar() = default;
+
+std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, const QString& sourceName,
+                                                      const Logger& log) {
+    icalerror_set_errors_are_fatal(0);
+    const auto report = [&](const QString& problem) {
+        if (log) {
+            log(QStringLiteral("Wendrel: calendar %1: %2").arg(sourceName, problem));
+        }
+    };
+    if (!text.contains("BEGIN:VCALENDAR") && !text.contains("BEGIN:VEVENT")) {
+        report(QStringLiteral("skipped, not an iCalendar file"));
+        return nullptr;
+    }
+    icalcomponent* root = icalparser_parse_string(text.constData());
+    if (root == nullptr) {
+        report(QStringLiteral("skipped, not an iCalendar file"));
+        return nullptr;
+    }
+    std::shared_ptr<IcsCalendar> calendar(new IcsCalendar());
+    calendar->root_.reset(root);
+    calendar->sourceName_ = sourceName;
+    calendar->log_ = log;
+
+    std::vector<icalcomponent*> calendars;
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT ||
+        icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {
+        calendars.push_back(root);
+    } else {
+        for (icalcomponent* child = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+             child != nullptr; child = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
+            calendars.push_back(child);
+        }
+    }
+    if (calendars.empty()) {
+        report(QStringLiteral("skipped, no calendar in the file"));
+        return nullptr;
+    }
+
+    int skipped = 0;
+    QStringList skippedNames;
+    for (icalcomponent* vcalendar : calendars) {
+        // The events of one UID within one calendar: the recurring event and its changed occurrences.
+        QHash<QString, std::size_t> seriesByUid;
+        std::vector<icalcomponent*> events;
+        if (icalcomponent_isa(vcalendar) == ICAL_VEVENT_COMPONENT) {
+            events.push_back(vcalendar);
+        } else {
+            for (icalcomponent* event = icalcomponent_get_first_component(vcalendar, ICAL_VEVENT_COMPONENT);
+                 event != nullptr;
+                 event = icalcomponent_get_next_component(vcalendar, ICAL_VEVENT_COMPONENT)) {
+                events.push_back(event);
+            }
+        }
+        for (icalcomponent* event : events) {
+            const QString uid = IcsEventFields::uidOf(event);
+            if (!IcsTime::propertyTime(event, ICAL_DTSTART_PROPERTY, vcalendar)) {
+                ++skipped;
+                skippedNames.append(uid);
+                continue;
+            }
+            const bool isOverride =
+                icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+            auto found = seriesByUid.find(uid);
+            if (found == seriesByUid.end()) {
+                found = seriesByUid.insert(uid, calendar->series_.size());
+                calendar->series_.push_back(Series{vcalendar, nullptr, {}, {}, false});
+            }
+            Series& series = calendar->series_[*found];
+            if (isOverride) {
+                series.overrides.push_back(event);
+            } else if (series.master == nullptr) {
+                series.master = event;
+            } else {
+                // A second event with the same UID and no RECURRENCE-ID: kept as an event of its own.
+                calendar->series_.push_back(Series{vcalendar, event, {}, {}, false});
+            }
+        }
+    }
+    if (skipped > 0) {
+        report(QStringLiteral("skipped %1 event(s) without a valid start (UID %2)")
+                   .arg(skipped)
+                   .arg(skippedNames.join(QStringLiteral(", "))));
+    }
+    return calendar;
+}
+
+QList<CalendarEvent> IcsCalendar::occurrences(Instant from, Instant to,
+                                              const QStringList& userAddresses) const {
+    QList<CalendarEvent> result;
+    for (const Series& series : series_) {
+        expandSeries(series, from, to, userAddresses, result);
+    }
+    return result;
+}
+
+void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
+                               const QStringList& userAddresses, QList<CalendarEvent>& out) const {
+    icalcomponent* calendar = series.calendar;
+
+    // Changed occurrences stand on their own, with the original start they replace.
+    std::set<OccurrenceTag> replacedStarts;
+    std::set<QDate> replacedDays;
+    QList<CalendarEvent> changed;
+    for (icalcomponent* event : series.overrides) {
+        const QString uid = IcsEventFields::uidOf(event);
+        const auto recurrenceId = IcsTime::propertyTime(event, ICAL_RECURRENCEID_PROPERTY, calendar);
+        const auto start = IcsTime::propertyTime(event, ICAL_DTSTART_PROPERTY, calendar);
+        if (!recurrenceId || !start) {
+            continue;
+        }
+        if (recurrenceId->isDate()) {
+            replacedDays.insert(
+                QDate(recurrenceId->wall.year, recurrenceId->wall.month, recurrenceId->wall.day));
+        } else {
+            replacedStarts.insert({IcsTime::instantOf(*recurrenceId).secondsSince1970()});
+        }
+        const Instant startInstant = IcsTime::instantOf(*start);
+        const Instant endInstant =
+            IcsOccurrenceLength(event, *start, calendar).endFor(start->wall, start->zone, startInstant);
+        if (!overlaps(startInstant, endInstant, from, to)) {
+            continue;
+        }
+        CalendarEvent occurrence = IcsEventFields::describe(
+            event, IcsEventFields::overrideIdentifier(uid, *recurrenceId), userAddresses);
+        occurrence.start = startInstant;
+        occurrence.end = endInstant;
+        occurrence.isAllDay = start->isDate();
+        changed.append(occurrence);
+    }
+
+    if (series.master != nullptr) {
+        icalcomponent* master = series.master;
+        const IcsTimeValue start = *IcsTime::propertyTime(master, ICAL_DTSTART_PROPERTY, calendar);
+        const IcsOccurrenceLength length(master, start, calendar);
+
+        // Candidate starts by instant; the wall-clock time is kept to compute each end in the event's zone.
+        std::map<OccurrenceTag, icaltimetype> starts;
+        const auto consider = [&](const icaltimetype& wall, Instant at) {
+            if (overlaps(at, length.endFor(wall, start.zone, at), from, to)) {
+                starts.emplace(OccurrenceTag{at.secondsSince1970()}, wall);
+            }
+        };
+        consider(start.wall, IcsTime::instantOf(start));
+
+        if (!series.cursorsMade) {
+            series.cursorsMade = true;
+            for (icalproperty* rule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY);
+                 rule != nullptr; rule = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
+                icaltimetype first = start.wall;
+                first.zone = start.zone;
+                auto cursor = std::make_shared<RuleCursor>();
+                cursor->iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), first);
+                cursor->finished = cursor->iterator == nullptr;
+                series.cursors.push_back(cursor);
+            }
+        }
+        for (const auto& cursor : series.cursors) {
+            // Rules without an end are expanded only as far as the window reaches.
+            while (!cursor->finished && (cursor->starts.empty() || cursor->starts.back().first <= to)) {
+                icaltimetype next = icalrecur_iterator_next(cursor->iterator);
+                if (icaltime_is_null_time(next)) {
+                    cursor->finished = true;
+                    break;
+                }
+                if (++cursor->steps > maximumRecurrenceSteps) {
+                    cursor->finished = true;
+                    if (log_) {
+                        log_(QStringLiteral(
+                                 "Wendrel: calendar %1: stopped repeating event %2 after %3 occurrences")
+                                 .arg(sourceName_, IcsEventFields::uidOf(master))
+                                 .arg(maximumRecurrenceSteps));
+                    }
+                    break;
+                }
+                next.zone = nullptr;
+                next.is_date = start.wall.is_date;
+                cursor->starts.emplace_back(IcsTime::instantOf(next, start.zone), next);
+            }
+            for (const auto& [at, wall] : cursor->starts) {
+                if (at > to) {
+                    break;
+                }
+                consider(wall, at);
+            }
+        }
+        for (icalproperty* rdate = icalcomponent_get_first_property(master, ICAL_RDATE_PROPERTY);
+             rdate != nullptr; rdate = icalcomponent_get_next_property(master, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype value = icalproperty_get_rdate(rdate);
+            const icaltimetype time = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+            if (const auto extra = IcsTime::timeValueOf(rdate, time, calendar)) {
+                icaltimetype wall = extra->wall;
+                // An RDATE in another zone than DTSTART is moved into DTSTART's zone.
+                if (extra->zone != start.zone && !extra->isDate() && extra->zone != nullptr &&
+                    start.zone != nullptr) {
+                    icaltimetype zoned = wall;
+                    zoned.zone = extra->zone;
+                    wall = icaltime_convert_to_zone(zoned, const_cast<icaltimezone*>(start.zone));
+                    wall.zone = nullptr;
+                }
+                consider(wall, IcsTime::instantOf(wall, start.zone));
+            }
+        }
+        for (icalproperty* exdate = icalcomponent_get_first_property(master, ICAL_EXDATE_PROPERTY);
+             exdate != nullptr; exdate = icalcomponent_get_next_property(master, ICAL_EXDATE_PROPERTY)) {
+            if (const auto excluded =
+                    IcsTime::timeValueOf(exdate, icalproperty_get_exdate(exdate), calendar)) {
+                if (excluded->isDate()) {
+                    replacedDays.insert(QDate(excluded->wall.year, excluded->wall.month, excluded->wall.day));
+                } else {
+                    replacedStarts.insert({IcsTime::instantOf(*excluded).secondsSince1970()});
+                }
+            }
+        }
+
+        if (starts.empty()) {
+            out.append(changed);
+            return;
+        }
+        const QString uid = IcsEventFields::uidOf(master);
+        CalendarEvent base = IcsEventFields::describe(master, uid, userAddresses);
+        base.isAllDay = start.isDate();
+        for (const auto& [tag, wall] : starts) {
+            if (replacedStarts.count(tag) > 0 ||
+                replacedDays.count(QDate(wall.year, wall.month, wall.day)) > 0) {
+                continue;
+            }
+            CalendarEvent occurrence = base;
+            const Instant at = Instant::fromSecondsSince1970(tag.seconds);
+            occurrence.start = at;
+            occurrence.end = length.endFor(wall, start.zone, at);
+            out.append(occurrence);
+        }
+    }
+    out.append(changed);
+}

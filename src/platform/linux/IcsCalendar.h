@@ -1,0 +1,65 @@
+#pragma once
+
+#include "calendar/CalendarEvent.h"
+#include "common/Instant.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct icalcomponent_impl;
+
+// One iCalendar file read with libical: its events grouped by UID (a recurring event with the occurrences
+// that were changed), expanded into single occurrences for a time window.
+class IcsCalendar {
+public:
+    using Logger = std::function<void(const QString& line)>;
+
+    // Nothing when the text is no calendar at all. Events that cannot be used (no valid start) are left out,
+    // each with one log line naming `sourceName`.
+    static std::shared_ptr<const IcsCalendar> parse(const QByteArray& text, const QString& sourceName,
+                                                    const Logger& log);
+
+    ~IcsCalendar();
+    IcsCalendar(const IcsCalendar&) = delete;
+    IcsCalendar& operator=(const IcsCalendar&) = delete;
+
+    // Every occurrence that overlaps [from, to]. An attendee is the current user when their address is one
+    // of `userAddresses` (mailto: addresses compared without regard to case).
+    QList<CalendarEvent> occurrences(Instant from, Instant to, const QStringList& userAddresses) const;
+
+    int eventCount() const { return static_cast<int>(series_.size()); }
+
+    // Most rule steps taken for one recurring event in one query; guards against rules that never end or
+    // produce an occurrence every second.
+    static constexpr int maximumRecurrenceSteps = 200000;
+
+private:
+    // The starts one recurrence rule has produced so far. Rules are expanded once, as far as the latest
+    // window needs, and the starts kept: windows move forward with time, and expanding is costly.
+    struct RuleCursor;
+    struct Series {
+        icalcomponent_impl* calendar = nullptr;
+        icalcomponent_impl* master = nullptr;
+        std::vector<icalcomponent_impl*> overrides;
+        mutable std::vector<std::shared_ptr<RuleCursor>> cursors;
+        mutable bool cursorsMade = false;
+    };
+
+    IcsCalendar() = default;
+
+    void expandSeries(const Series& series, Instant from, Instant to, const QStringList& userAddresses,
+                      QList<CalendarEvent>& out) const;
+
+    struct RootDeleter {
+        void operator()(icalcomponent_impl* root) const;
+    };
+    std::unique_ptr<icalcomponent_impl, RootDeleter> root_;
+    std::vector<Series> series_;
+    QString sourceName_;
+    Logger log_;
+};

@@ -1,0 +1,283 @@
+#include "platform/linux/IcsCalendarStore.h"
+
+#include "common/Settings.h"
+#include "platform/linux/CalendarFeedFetcher.h"
+#include "platform/linux/IcsCalendar.h"
+#include "platform/linux/XdgPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QStringList calendarFilePatterns{QStringLiteral("*.ics"), QStringLiteral("*.ICS")};
+
+QStringList calendarFilesIn(const QString& folder) {
+    QStringList files;
+    const QDir directory(folder);
+    for (const QFileInfo& entry :
+         directory.entryInfoList(calendarFilePatterns, QDir::Files | QDir::Readable, QDir::Name)) {
+        files.append(entry.absoluteFilePath());
+    }
+    return files;
+}
+
+} // namespace
+
+QString IcsCalendarStore::defaultCacheFolder() {
+    return XdgPaths::cacheHome() + QStringLiteral("/Wendrel/calendars");
+}
+
+IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString& cacheFolder,
+                                   QObject* parent)
+    : CalendarStore(parent)
+    , settings_(settings)
+    , log_(log ? std::move(log) : Logger([](const QString&) {}))
+    , fetcher_(new CalendarFeedFetcher(cacheFolder, log_, this)) {
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &IcsCalendarStore::onPathChanged);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &IcsCalendarStore::onPathChanged);
+    connect(&settings_, &Settings::changed, this, &IcsCalendarStore::onSettingChanged);
+    connect(fetcher_, &CalendarFeedFetcher::finished, this, [this](const QUrl&, bool changedCopy) {
+        if (changedCopy) {
+            emit changed();
+        }
+    });
+    connect(fetcher_, &CalendarFeedFetcher::idle, this, [this] {
+        const bool found = readableSourceCount() > 0;
+        const auto waiting = std::exchange(waitingForFeeds_, {});
+        for (const auto& completion : waiting) {
+            completion(found);
+        }
+        emit feedsSettled();
+    });
+    refetchTimer_.setInterval(feedRefetchMilliseconds);
+    connect(&refetchTimer_, &QTimer::timeout, this, &IcsCalendarStore::refreshFeeds);
+    refetchTimer_.start();
+    watchSources();
+    refreshFeeds();
+}
+
+IcsCalendarStore::~IcsCalendarStore() = default;
+
+QList<CalendarSource> IcsCalendarStore::sources() const {
+    QList<CalendarSource> result;
+    for (const QString& entry : settings_.list(QString::fromLatin1(sourcesKey))) {
+        if (auto source = CalendarSource::fromSetting(entry)) {
+            result.append(*source);
+        } else if (!entry.trimmed().isEmpty() && !reportedProblems_.contains(entry)) {
+            reportedProblems_.insert(entry, QStringLiteral("unsupported"));
+            log_(QStringLiteral(
+                     "Wendrel: calendar %1: skipped, neither a file, a folder nor an http, https or "
+                     "webcal link")
+                     .arg(entry));
+        }
+    }
+    return result;
+}
+
+QString IcsCalendarStore::cacheFileFor(const CalendarSource& source) const {
+    return fetcher_->cacheFileFor(source.url);
+}
+
+QStringList IcsCalendarStore::filesOf(const CalendarSource& source, QString* problem) const {
+    if (source.kind == CalendarSource::Kind::link) {
+        // Until the first fetch has answered there is no copy; a failed fetch is reported by the fetcher.
+        const QString copy = cacheFileFor(source);
+        return QFileInfo::exists(copy) ? QStringList{copy} : QStringList{};
+    }
+    const QFileInfo info(source.path);
+    if (!info.exists()) {
+        *problem = QStringLiteral("cannot be read (no such file or folder)");
+        return {};
+    }
+    if (!info.isReadable()) {
+        *problem = QStringLiteral("cannot be read (permission denied)");
+        return {};
+    }
+    if (!info.isDir()) {
+        return {info.absoluteFilePath()};
+    }
+    // A vdir: .ics files in the folder, or in its calendar folders one level down.
+    QStringList files = calendarFilesIn(source.path);
+    for (const QFileInfo& folder :
+         QDir(source.path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name)) {
+        files.append(calendarFilesIn(folder.absoluteFilePath()));
+    }
+    return files;
+}
+
+std::shared_ptr<const IcsCalendar> IcsCalendarStore::calendarAt(const QString& path,
+                                                                const QString& displayName) const {
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    const auto cached = parsed_.constFind(path);
+    if (cached != parsed_.constEnd() && cached->modified == modified && cached->size == size) {
+        return cached->calendar;
+    }
+    QFile file(path);
+    std::shared_ptr<const IcsCalendar> calendar;
+    if (file.open(QIODevice::ReadOnly)) {
+        calendar = IcsCalendar::parse(file.readAll(), displayName, log_);
+    } else {
+        log_(
+            QStringLiteral("Wendrel: calendar %1: cannot be read (%2)").arg(displayName, file.errorString()));
+    }
+    parsed_.insert(path, ParsedFile{modified, size, calendar});
+    return calendar;
+}
+
+void IcsCalendarStore::reportProblem(const CalendarSource& source, const QString& problem) const {
+    if (reportedProblems_.value(source.displayName) == problem) {
+        return;
+    }
+    reportedProblems_.insert(source.displayName, problem);
+    if (!problem.isEmpty()) {
+        log_(QStringLiteral("Wendrel: calendar %1: %2").arg(source.displayName, problem));
+    }
+}
+
+bool IcsCalendarStore::isReadable(const CalendarSource& source) const {
+    QString problem;
+    const QStringList files = filesOf(source, &problem);
+    reportProblem(source, problem);
+    if (!problem.isEmpty()) {
+        return false;
+    }
+    if (source.kind == CalendarSource::Kind::local && QFileInfo(source.path).isDir()) {
+        return true;
+    }
+    for (const QString& file : files) {
+        if (calendarAt(file, source.displayName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int IcsCalendarStore::readableSourceCount() const {
+    int count = 0;
+    for (const CalendarSource& source : sources()) {
+        if (isReadable(source)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+CalendarAccessStatus IcsCalendarStore::accessStatus() const {
+    if (!settings_.flag(QString::fromLatin1(accessGrantedKey))) {
+        return CalendarAccessStatus::notDetermined;
+    }
+    return readableSourceCount() > 0 ? CalendarAccessStatus::fullAccess : CalendarAccessStatus::denied;
+}
+
+void IcsCalendarStore::requestAccess(std::function<void(bool granted)> completion) {
+    if (!completion) {
+        completion = [](bool) {};
+    }
+    settings_.setFlag(QString::fromLatin1(accessGrantedKey), true);
+    refreshFeeds();
+    if (feedsPending()) {
+        waitingForFeeds_.append(std::move(completion));
+        return;
+    }
+    completion(readableSourceCount() > 0);
+}
+
+QList<CalendarEvent> IcsCalendarStore::events(Instant from, Instant to) {
+    const QStringList userAddresses = settings_.list(QString::fromLatin1(userAddressesKey));
+    QList<CalendarEvent> result;
+    for (const CalendarSource& source : sources()) {
+        QString problem;
+        const QStringList files = filesOf(source, &problem);
+        reportProblem(source, problem);
+        const bool isFolder = source.kind == CalendarSource::Kind::local && QFileInfo(source.path).isDir();
+        for (const QString& file : files) {
+            if (auto calendar = calendarAt(file, isFolder ? file : source.displayName)) {
+                result.append(calendar->occurrences(from, to, userAddresses));
+            }
+        }
+    }
+    return result;
+}
+
+void IcsCalendarStore::refreshFeeds() {
+    if (!settings_.flag(QString::fromLatin1(accessGrantedKey))) {
+        return;
+    }
+    for (const CalendarSource& source : sources()) {
+        if (source.kind == CalendarSource::Kind::link) {
+            fetcher_->fetch(source.url, source.displayName);
+        }
+    }
+}
+
+bool IcsCalendarStore::feedsPending() const {
+    return fetcher_->isBusy();
+}
+
+void IcsCalendarStore::setFeedTimeout(int milliseconds) {
+    fetcher_->setTimeout(milliseconds);
+}
+
+void IcsCalendarStore::watchSources() {
+    QSet<QString> wanted;
+    for (const CalendarSource& source : sources()) {
+        if (source.kind != CalendarSource::Kind::local) {
+            continue;
+        }
+        const QFileInfo info(source.path);
+        if (!info.exists()) {
+            // Notices the file or folder when it appears.
+            if (info.dir().exists()) {
+                wanted.insert(info.dir().absolutePath());
+            }
+            continue;
+        }
+        wanted.insert(info.absoluteFilePath());
+        if (info.isDir()) {
+            QString ignored;
+            for (const QString& file : filesOf(source, &ignored)) {
+                wanted.insert(file);
+                wanted.insert(QFileInfo(file).absolutePath());
+            }
+            for (const QFileInfo& folder :
+                 QDir(source.path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable)) {
+                wanted.insert(folder.absoluteFilePath());
+            }
+        }
+    }
+    QSet<QString> current;
+    for (const QString& path : watcher_.files() + watcher_.directories()) {
+        current.insert(path);
+    }
+    const QSet<QString> stale = current - wanted;
+    const QSet<QString> fresh = wanted - current;
+    if (!stale.isEmpty()) {
+        watcher_.removePaths(QStringList(stale.begin(), stale.end()));
+    }
+    if (!fresh.isEmpty()) {
+        watcher_.addPaths(QStringList(fresh.begin(), fresh.end()));
+    }
+}
+
+void IcsCalendarStore::onPathChanged(const QString& path) {
+    parsed_.remove(path);
+    // Editors often replace a file, which ends its watch: watch what is there now.
+    watcher_.removePath(path);
+    watchSources();
+    emit changed();
+}
+
+void IcsCalendarStore::onSettingChanged(const QString& key) {
+    if (key == QLatin1String(sourcesKey)) {
+        watchSources();
+        refreshFeeds();
+        emit changed();
+    } else if (key == QLatin1String(userAddressesKey) || key == QLatin1String(accessGrantedKey)) {
+        emit changed();
+    }
+}

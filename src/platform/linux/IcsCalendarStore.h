@@ -1,0 +1,84 @@
+#pragma once
+
+#include "calendar/CalendarStore.h"
+#include "platform/linux/CalendarSource.h"
+
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class CalendarFeedFetcher;
+class IcsCalendar;
+class Settings;
+
+// The calendars listed in the setting "calendarSources", read with libical: files, folders of .ics files
+// and subscription links, which are fetched in the background into a cache. Files are watched and links
+// fetched again every five minutes; either change emits changed(). A source that cannot be read is
+// reported once in the log and the others are used.
+//
+// Access is the user's consent (setting "calendarAccessGranted") and at least one readable calendar.
+class IcsCalendarStore final : public CalendarStore {
+    Q_OBJECT
+public:
+    using Logger = std::function<void(const QString& line)>;
+
+    static constexpr const char* sourcesKey = "calendarSources";
+    static constexpr const char* userAddressesKey = "calendarUserAddresses";
+    static constexpr const char* accessGrantedKey = "calendarAccessGranted";
+    static constexpr int feedRefetchMilliseconds = 5 * 60 * 1000;
+
+    // $XDG_CACHE_HOME/Wendrel/calendars
+    static QString defaultCacheFolder();
+
+    IcsCalendarStore(Settings& settings, Logger log, const QString& cacheFolder = defaultCacheFolder(),
+                     QObject* parent = nullptr);
+    ~IcsCalendarStore() override;
+
+    CalendarAccessStatus accessStatus() const override;
+    // Stores the consent, fetches the links and answers, once they have been tried, whether any calendar
+    // can be read.
+    void requestAccess(std::function<void(bool granted)> completion) override;
+    QList<CalendarEvent> events(Instant from, Instant to) override;
+
+    // How many of the listed sources can be read now (a link counts once it has a cached copy).
+    int readableSourceCount() const;
+    // Fetches every link now; feedsSettled() follows when all have answered or timed out.
+    void refreshFeeds();
+    bool feedsPending() const;
+    void setFeedTimeout(int milliseconds);
+    QString cacheFileFor(const CalendarSource& source) const;
+
+signals:
+    void feedsSettled();
+
+private:
+    struct ParsedFile {
+        QDateTime modified;
+        qint64 size = -1;
+        std::shared_ptr<const IcsCalendar> calendar;
+    };
+
+    QList<CalendarSource> sources() const;
+    // The calendar files of a source; empty with a problem text when it cannot be read.
+    QStringList filesOf(const CalendarSource& source, QString* problem) const;
+    std::shared_ptr<const IcsCalendar> calendarAt(const QString& path, const QString& displayName) const;
+    bool isReadable(const CalendarSource& source) const;
+    void reportProblem(const CalendarSource& source, const QString& problem) const;
+    void watchSources();
+    void onPathChanged(const QString& path);
+    void onSettingChanged(const QString& key);
+
+    Settings& settings_;
+    Logger log_;
+    CalendarFeedFetcher* fetcher_;
+    QFileSystemWatcher watcher_;
+    QTimer refetchTimer_;
+    mutable QHash<QString, ParsedFile> parsed_;
+    mutable QHash<QString, QString> reportedProblems_;
+    QList<std::function<void(bool)>> waitingForFeeds_;
+};

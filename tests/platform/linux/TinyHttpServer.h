@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// An HTTP server on 127.0.0.1 that answers every GET with the status and body the test sets, or, when
+// silent, accepts the connection and never answers.
+class TinyHttpServer : public QObject {
+public:
+    TinyHttpServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    }
+
+    int status = 200;
+    QByteArray body;
+    bool silent = false;
+    int requests = 0;
+
+private:
+    void answer(QTcpSocket* socket) {
+        QByteArray& pending = buffers_[socket];
+        pending += socket->readAll();
+        if (!pending.contains("\r\n\r\n")) {
+            return;
+        }
+        buffers_.remove(socket);
+        ++requests;
+        if (silent) {
+            return;
+        }
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+        response += "Content-Type: text/calendar\r\nConnection: close\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        socket->write(response);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+};
