@@ -2,6 +2,7 @@
 // home.
 #include "alerts/AlertEffect.h"
 #include "platform/linux/QSettingsStore.h"
+#include "support/WendrelProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,16 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-} // namespace
 
 class EffectsCommandTest : public QObject {
     Q_OBJECT
@@ -41,7 +32,7 @@ private slots:
     void usageErrors();
 
 private:
-    Run wendrel(const QStringList& arguments) const;
+    WendrelRun wendrel(const QStringList& arguments) const;
     QString effectsFolder() const { return home_->path() + QStringLiteral("/data/Wendrel/Effects"); }
     QString settingsFile() const { return home_->path() + QStringLiteral("/config/Wendrel/Wendrel.conf"); }
     QString writeFile(const QString& name, const QByteArray& bytes) const;
@@ -54,23 +45,11 @@ void EffectsCommandTest::init() {
     QVERIFY(home_->isValid());
 }
 
-Run EffectsCommandTest::wendrel(const QStringList& arguments) const {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+WendrelRun EffectsCommandTest::wendrel(const QStringList& arguments) const {
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_->path() + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home_->path() + QStringLiteral("/data"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(WENDREL_EXECUTABLE), QStringList{QStringLiteral("effects")} + arguments);
-    Run run;
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runWendrel(QStringList{QStringLiteral("effects")} + arguments, environment);
 }
 
 QString EffectsCommandTest::writeFile(const QString& name, const QByteArray& bytes) const {
@@ -88,7 +67,7 @@ void EffectsCommandTest::listsCatalogueThenCustomEffects() {
               "Wendrel.register({ name: 'alpha', mode: 'three' });");
     writeFile(QStringLiteral("data/Wendrel/Effects/aa.js"), "Wendrel.register({ name: 'Beta' });");
 
-    const Run run = wendrel({QStringLiteral("list"), QStringLiteral("--json")});
+    const WendrelRun run = wendrel({QStringLiteral("list"), QStringLiteral("--json")});
     QCOMPARE(run.exitCode, 0);
     const QJsonArray effects = QJsonDocument::fromJson(run.out).array();
     QCOMPARE(effects.size(), 17);
@@ -114,8 +93,8 @@ void EffectsCommandTest::listsCatalogueThenCustomEffects() {
 }
 
 void EffectsCommandTest::listIsTheDefaultSubcommand() {
-    const Run bare = wendrel({});
-    const Run list = wendrel({QStringLiteral("list")});
+    const WendrelRun bare = wendrel({});
+    const WendrelRun list = wendrel({QStringLiteral("list")});
     QCOMPARE(bare.exitCode, 0);
     QCOMPARE(bare.out, list.out);
     const QList<QByteArray> lines = bare.out.trimmed().split('\n');
@@ -181,12 +160,12 @@ void EffectsCommandTest::resolvesTheStoredSelection() {
     if (!stored.isEmpty()) {
         QSettingsStore(settingsFile()).setText(QStringLiteral("alertEffect"), stored);
     }
-    const Run run =
+    const WendrelRun run =
         wendrel({QStringLiteral("resolve"), QStringLiteral("--meeting-key"), key, QStringLiteral("--json")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(run.out).object(),
              (QJsonObject{{"kind", kind}, {"id", id}, {"name", name}}));
-    const Run text = wendrel({QStringLiteral("resolve"), QStringLiteral("--meeting-key=") + key});
+    const WendrelRun text = wendrel({QStringLiteral("resolve"), QStringLiteral("--meeting-key=") + key});
     QCOMPARE(QString::fromUtf8(text.out.trimmed()), QStringLiteral("%1 (%2, %3)").arg(name, id, kind));
 }
 
@@ -194,14 +173,15 @@ void EffectsCommandTest::addStoresUnderUniqueIdentifier() {
     const QByteArray source =
         "// Wendrel effect: test\nWendrel.register({ name: \"Über Alarm!!\", draw() {} });\n";
     const QString path = writeFile(QStringLiteral("alarm.js"), source);
-    const Run first = wendrel({QStringLiteral("add"), path});
+    const WendrelRun first = wendrel({QStringLiteral("add"), path});
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(first.out, QByteArray("über-alarm\n"));
     QCOMPARE(wendrel({QStringLiteral("add"), path}).out, QByteArray("über-alarm-2\n"));
 
     const QByteArray renamed = "Wendrel.register({ name: 'Quiet alarm', draw() {} });";
-    const Run replaced = wendrel({QStringLiteral("add"), writeFile(QStringLiteral("quiet.js"), renamed),
-                                  QStringLiteral("--replace"), QStringLiteral("über-alarm")});
+    const WendrelRun replaced =
+        wendrel({QStringLiteral("add"), writeFile(QStringLiteral("quiet.js"), renamed),
+                 QStringLiteral("--replace"), QStringLiteral("über-alarm")});
     QCOMPARE(replaced.exitCode, 0);
     QCOMPARE(replaced.out, QByteArray("über-alarm\n"));
 
@@ -231,7 +211,7 @@ void EffectsCommandTest::addRefusesWhatIsNotAnEffect() {
     QFETCH(QString, message);
     const QString path = bytes.isEmpty() ? home_->path() + QStringLiteral("/missing.js")
                                          : writeFile(QStringLiteral("candidate.js"), bytes);
-    const Run run = wendrel(QStringList{QStringLiteral("add"), path} + extra);
+    const WendrelRun run = wendrel(QStringList{QStringLiteral("add"), path} + extra);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(run.err.count('\n'), 1);
@@ -266,7 +246,7 @@ void EffectsCommandTest::removeRefusesUnknownAndUnsafeIdentifiers() {
     QVERIFY(QDir().mkpath(effectsFolder()));
     const QString outside = writeFile(QStringLiteral("data/Wendrel/outside.js"), "Wendrel.register({});");
     const QString dots = writeFile(QStringLiteral("data/Wendrel/Effects/...js"), "Wendrel.register({});");
-    const Run run = wendrel({QStringLiteral("remove"), id});
+    const WendrelRun run = wendrel({QStringLiteral("remove"), id});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("no custom effect"));
     QVERIFY(QFileInfo::exists(outside));
@@ -285,7 +265,7 @@ void EffectsCommandTest::usageErrors_data() {
 
 void EffectsCommandTest::usageErrors() {
     QFETCH(QStringList, arguments);
-    const Run run = wendrel(arguments);
+    const WendrelRun run = wendrel(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.startsWith("wendrel: "));
     QVERIFY(run.out.isEmpty());

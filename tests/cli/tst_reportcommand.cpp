@@ -1,3 +1,5 @@
+#include "support/WendrelProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -6,16 +8,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-} // namespace
 
 // Runs the built wendrel executable with its data folder in a temporary XDG_DATA_HOME.
 class ReportCommandTest : public QObject {
@@ -30,7 +22,7 @@ private slots:
     void usageErrorsNameTheBadArgument();
 
 private:
-    Run run(const QStringList& arguments);
+    WendrelRun run(const QStringList& arguments);
     void writeLog(const QByteArray& rows);
 
     std::unique_ptr<QTemporaryDir> dataHome_;
@@ -41,23 +33,12 @@ void ReportCommandTest::init() {
     QVERIFY(dataHome_->isValid());
 }
 
-Run ReportCommandTest::run(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+WendrelRun ReportCommandTest::run(const QStringList& arguments) {
+    QProcessEnvironment environment;
     environment.insert("XDG_DATA_HOME", dataHome_->path());
     environment.insert("TZ", "Europe/Berlin");
     environment.insert("LC_ALL", "C.UTF-8");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(WENDREL_EXECUTABLE), QStringList{"report"} + arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        qWarning("wendrel report did not finish in time");
-        return {};
-    }
-    return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-               process.readAllStandardOutput(), process.readAllStandardError()};
+    return runWendrel(QStringList{"report"} + arguments, environment);
 }
 
 void ReportCommandTest::writeLog(const QByteArray& rows) {
@@ -74,7 +55,7 @@ void ReportCommandTest::weekAsJson() {
              "sun,Retro,2026-03-08T10:00:00Z,,\n"
              "before,Old,2026-02-20T10:00:00Z,,\n"
              "after,New,2026-03-20T10:00:00Z,,\n");
-    const Run result = run({"week", "--at", "2026-03-04T12:00:00Z", "--json"});
+    const WendrelRun result = run({"week", "--at", "2026-03-04T12:00:00Z", "--json"});
     QCOMPARE(result.exitCode, 0);
     QJsonParseError error{};
     const QJsonObject report = QJsonDocument::fromJson(result.out, &error).object();
@@ -111,7 +92,7 @@ void ReportCommandTest::weekAsJson() {
 }
 
 void ReportCommandTest::dayAsJsonWithAnEmptyLog() {
-    const Run result = run({"day", "--json", "--at", "2026-03-04T12:00:00Z"});
+    const WendrelRun result = run({"day", "--json", "--at", "2026-03-04T12:00:00Z"});
     QCOMPARE(result.exitCode, 0);
     const QJsonObject report = QJsonDocument::fromJson(result.out).object();
     QCOMPARE(report["period"].toString(), "Day");
@@ -130,7 +111,7 @@ void ReportCommandTest::latestDailyReport() {
 
     writeLog("a,Standup,2026-03-02T08:00:00Z,2026-03-02T08:05:00Z,300\n"
              "b,Today,2026-03-04T08:00:00Z,,\n");
-    const Run result = run({"--latest-daily", "--at", "2026-03-04T12:00:00Z", "--json"});
+    const WendrelRun result = run({"--latest-daily", "--at", "2026-03-04T12:00:00Z", "--json"});
     QCOMPARE(result.exitCode, 0);
     const QJsonObject report = QJsonDocument::fromJson(result.out).object();
     QCOMPARE(report["start"].toString(), "2026-03-01T23:00:00Z");
@@ -144,7 +125,7 @@ void ReportCommandTest::textShowsTheOnTimeShare() {
     writeLog("a,A,2026-03-04T08:00:00Z,2026-03-04T08:00:00Z,0\n"
              "b,B,2026-03-04T09:00:00Z,2026-03-04T09:00:59Z,59\n"
              "c,C,2026-03-04T10:00:00Z,,\n");
-    const Run result = run({"day", "--at", "2026-03-04T12:00:00Z"});
+    const WendrelRun result = run({"day", "--at", "2026-03-04T12:00:00Z"});
     QCOMPARE(result.exitCode, 0);
     const QString text = QString::fromUtf8(result.out);
     QVERIFY2(text.contains("Daily punctuality"), qPrintable(text));
@@ -167,7 +148,7 @@ void ReportCommandTest::usageErrorsNameTheBadArgument_data() {
 void ReportCommandTest::usageErrorsNameTheBadArgument() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, named);
-    const Run result = run(arguments);
+    const WendrelRun result = run(arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.out.isEmpty());
     QVERIFY2(QString::fromUtf8(result.err).contains(named), result.err.constData());

@@ -1,4 +1,5 @@
 #include "support/Fixtures.h"
+#include "support/WendrelProcess.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,14 +15,6 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
 QString fixture(const QString& name) {
     return Fixtures::path(QStringLiteral("calendars/") + name);
 }
@@ -36,26 +29,12 @@ private:
 
     // Runs the built program with a private configuration and cache, keeping the event loop going so that
     // a server in this process can answer it.
-    Run run(const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    WendrelRun run(const QStringList& arguments) {
+        QProcessEnvironment environment;
         environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
         environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
         environment.insert("TZ", "Europe/Berlin");
-        process.setProcessEnvironment(environment);
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(QStringLiteral(WENDREL_BINARY), QStringList{"status"} + arguments);
-        if (!process.waitForStarted(10000)) {
-            qWarning("wendrel did not start");
-            return {};
-        }
-        if (!finished.wait(60000)) {
-            process.kill();
-            process.waitForFinished(5000);
-            qWarning("wendrel status did not finish");
-            return {};
-        }
-        return Run{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return runWendrel(QStringList{"status"} + arguments, environment);
     }
 
     void writeSettings(const QStringList& sources, const QStringList& addresses) {
@@ -69,7 +48,7 @@ private slots:
     void initTestCase() { QVERIFY(home.isValid()); }
 
     void jsonOfAFixture() {
-        const Run result =
+        const WendrelRun result =
             run({"--calendar", fixture("recurring.ics"), "--at", "2027-03-15T10:29:00Z", "--json"});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.isEmpty(), result.err.constData());
@@ -99,7 +78,7 @@ private slots:
 
     void timesWithAnOffsetOrLocal() {
         QFETCH(QString, time);
-        const Run result = run({"--calendar", fixture("recurring.ics"), "--at", time, "--json"});
+        const WendrelRun result = run({"--calendar", fixture("recurring.ics"), "--at", time, "--json"});
         QCOMPARE(result.exitCode, 0);
         const QJsonObject status = result.json();
         QCOMPARE(status["now"].toString(), "2027-03-22T08:59:00Z");
@@ -112,7 +91,7 @@ private slots:
     void sourcesAndAddressesFromTheSettings() {
         writeSettings({fixture("invitations.ics")}, {"MAILTO:ME@example.com"});
         // 09:00 is declined by the user, so at 09:05 nothing is critical; the Teams meeting at 10:00 is next.
-        const Run result = run({"--at", "2027-03-10T09:05:00Z", "--json"});
+        const WendrelRun result = run({"--at", "2027-03-10T09:05:00Z", "--json"});
         QCOMPARE(result.exitCode, 0);
         const QJsonObject status = result.json();
         QCOMPARE(status["level"].toString(), "none");
@@ -129,7 +108,7 @@ private slots:
     }
 
     void unreadableSourcesAreReportedAndSkipped() {
-        const Run result =
+        const WendrelRun result =
             run({"--calendar", "/no/such/calendar.ics", "--calendar", fixture("not-a-calendar.ics"),
                  "--calendar", fixture("vdir"), "--at", "2027-03-10T00:59:00Z", "--json"});
         QCOMPARE(result.exitCode, 0);
@@ -156,7 +135,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const Run result = run(arguments);
+        const WendrelRun result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY(result.out.isEmpty());
         QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
@@ -166,7 +145,7 @@ private slots:
     }
 
     void demo() {
-        const Run json = run({"--demo", "--json", "--at", "2026-12-16T10:00:00Z"});
+        const WendrelRun json = run({"--demo", "--json", "--at", "2026-12-16T10:00:00Z"});
         QCOMPARE(json.exitCode, 0);
         const QJsonObject status = json.json();
         QCOMPARE(status["level"].toString(), "warning");
@@ -175,7 +154,7 @@ private slots:
         QCOMPARE(status["upcoming"].toArray().size(), 4);
         QCOMPARE(status["upcoming"].toArray()[3].toObject()["online"].toBool(), false);
 
-        const Run text = run({"--demo"});
+        const WendrelRun text = run({"--demo"});
         QCOMPARE(text.exitCode, 0);
         for (const char* level : {"warning:", "critical:", "wrapUp:", "none:"}) {
             QVERIFY2(text.out.contains(level), level);
@@ -199,14 +178,14 @@ private slots:
             });
         });
         const QString link = QStringLiteral("http://127.0.0.1:%1/team.ics").arg(server.serverPort());
-        const Run result = run({"--calendar", link, "--at", "2027-03-22T08:59:00Z", "--json"});
+        const WendrelRun result = run({"--calendar", link, "--at", "2027-03-22T08:59:00Z", "--json"});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.json()["meeting"].toObject()["title"].toString(), "Team sync");
         QCOMPARE(QDir(home.path() + "/cache/Wendrel/calendars").entryList({"*.ics"}).size(), 1);
 
         // With the server gone the cached copy still answers, and the failure is reported.
         server.close();
-        const Run offline = run({"--calendar", link, "--at", "2027-03-22T08:59:00Z", "--json"});
+        const WendrelRun offline = run({"--calendar", link, "--at", "2027-03-22T08:59:00Z", "--json"});
         QCOMPARE(offline.exitCode, 0);
         QVERIFY(offline.err.contains("fetch failed"));
         QCOMPARE(offline.json()["meeting"].toObject()["title"].toString(), "Team sync");

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// What one run of the built wendrel executable printed and returned.
+struct WendrelRun {
+    int exitCode = -1; // -1 when it crashed or did not finish in time
+    QByteArray out;
+    QByteArray err;
+
+    QJsonObject json() const;
+};
+
+// Runs the built wendrel executable with `arguments`, the test's environment plus `environment`. The event
+// loop keeps running meanwhile, so a server in the test process can answer it.
+WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& environment = {},
+                      int timeoutMilliseconds = 60000);
