@@ -163,11 +163,3 @@ void storeQueryOfLargeCalendar(benchmark::State& state) {
 BENCHMARK(storeQueryOfLargeCalendar)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

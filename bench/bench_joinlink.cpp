@@ -32,5 +32,3 @@ void findInLargeInvitation(benchmark::State& state) {
 BENCHMARK(findInLargeInvitation)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -100,11 +100,3 @@ BENCHMARK(loadLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveLog)->Unit(benchmark::kMillisecond);
 BENCHMARK(weeklyReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(trackedDays)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
