@@ -54,6 +54,10 @@ Layer renderLayer(const QPainter& painter, const QRectF& reach, double margin, i
     layer.image.fill(Qt::transparent);
     QPainter offscreen(&layer.image);
     offscreen.setRenderHints(painter.renderHints());
+    // At a reduced resolution shapes land on fractional pixels; without antialiasing they would snap
+    // and lose or gain area.
+    offscreen.setRenderHint(QPainter::Antialiasing,
+                            painter.testRenderHint(QPainter::Antialiasing) || scale > 1);
     offscreen.setTransform(device * QTransform::fromTranslate(-left, -top) *
                            QTransform::fromScale(1.0 / scale, 1.0 / scale));
     paint(offscreen);

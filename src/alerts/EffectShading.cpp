@@ -37,10 +37,18 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
 
 namespace {
 
+// Interpolates premultiplied components, as Qt's own gradients do, so a transparent stop lends no hue.
 QColor mix(const QColor& from, const QColor& to, double part) {
-    const auto lerp = [part](float a, float b) { return static_cast<float>(a + (b - a) * part); };
-    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
-                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+    const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
+    const double alpha = lerp(from.alphaF(), to.alphaF());
+    if (alpha <= 0) {
+        return QColor(0, 0, 0, 0);
+    }
+    const auto channel = [&](double a, double b) {
+        return static_cast<float>(lerp(a * from.alphaF(), b * to.alphaF()) / alpha);
+    };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), static_cast<float>(alpha));
 }
 
 double largestChannelStep(const QColor& a, const QColor& b) {
