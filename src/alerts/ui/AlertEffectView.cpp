@@ -29,5 +29,7 @@ void AlertEffectView::paintEvent(QPaintEvent*) {
         animation_.drawFrame(painter, QSizeF(size()), date);
     }
     emit frameDrawn(AlertEffectAnimation::animationTime(date), animation_.progress(date));
-    requestUpdate();
+    // QPaintDeviceWindow::update() marks the window dirty and asks for the next frame through
+    // requestUpdate(), which the platform delivers at the display's refresh.
+    update();
 }
