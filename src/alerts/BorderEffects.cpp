@@ -25,15 +25,16 @@ void EffectDrawing::drawEdgeGlow() const {
                                                     alert(0.6), SystemColors::orange(), alert(1)})));
 
     const double blur = 0.9 * W;
-    const QPainterPath glow = EffectPaths::continuousRoundedRect(insetBounds(W / 3), 18);
+    // Stroked once into an outline: the blur draws it once per strip of the band.
+    const QPainterPath glow = EffectStroke::outline(
+        EffectPaths::continuousRoundedRect(insetBounds(W / 3), 18), EffectStroke::pen(Qt::black, W));
     {
         EffectScope copy(p);
         p.setOpacity(0.9 * I);
         // The stroke's inner edge plus what the corner curve adds plus the blur's reach.
         const double reach = W / 3 + W / 2 + 6 + 3 * blur + 2;
-        EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur, [&](QPainter& layer) {
-            layer.strokePath(glow, EffectStroke::pen(shading, W));
-        });
+        EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur,
+                                   [&](QPainter& layer) { layer.fillPath(glow, shading); });
     }
     {
         EffectScope copy(p);

@@ -190,6 +190,15 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
     paint(painter);
 }
 
+void drawReduced(QPainter& painter, const QRectF& reach, int reduction, const Painting& paint) {
+    if (reach.isEmpty()) {
+        return;
+    }
+    const int scale = std::clamp(reduction, 1, largestReduction);
+    const Layer layer = renderLayer(painter, reach, 2 * scale, scale, paint);
+    composite(painter, layer, QPointF());
+}
+
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness) {
     if (2 * thickness >= std::min(bounds.width(), bounds.height())) {
         return {bounds};

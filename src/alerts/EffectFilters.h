@@ -30,6 +30,10 @@ void drawBlurred(QPainter& painter, const QList<QRectF>& reach, double radius, c
 void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor& shadowColor, double radius,
                     QPointF offset, const Painting& paint);
 
+// Draws what `paint` draws at 1/reduction of the device resolution and scales it back up smoothly:
+// for content without sharp detail (wide gradients) that is much cheaper and looks the same.
+void drawReduced(QPainter& painter, const QRectF& reach, int reduction, const Painting& paint);
+
 // The band of the given thickness along the inside of `bounds`, as four non-overlapping strips.
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness);
 

@@ -1,5 +1,7 @@
 #include "alerts/EffectShading.h"
 
+#include "alerts/EffectFilters.h"
+
 #include <QPainter>
 #include <QPolygonF>
 #include <algorithm>
@@ -35,85 +37,49 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
     return gradient;
 }
 
-namespace {
-
-// Interpolates premultiplied components, as Qt's own gradients do, so a transparent stop lends no hue.
-QColor mix(const QColor& from, const QColor& to, double part) {
-    const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
-    const double alpha = lerp(from.alphaF(), to.alphaF());
-    if (alpha <= 0) {
-        return QColor(0, 0, 0, 0);
-    }
-    const auto channel = [&](double a, double b) {
-        return static_cast<float>(lerp(a * from.alphaF(), b * to.alphaF()) / alpha);
-    };
-    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                            channel(from.blueF(), to.blueF()), static_cast<float>(alpha));
-}
-
-double largestChannelStep(const QColor& a, const QColor& b) {
-    return std::max({std::abs(a.redF() - b.redF()), std::abs(a.greenF() - b.greenF()),
-                     std::abs(a.blueF() - b.blueF()), std::abs(a.alphaF() - b.alphaF())});
-}
-
-} // namespace
-
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops) {
     if (stops.isEmpty() || area.isEmpty()) {
         return;
     }
+    // The visible part of the turn: from the stop before the first visible one to the stop after the
+    // last visible one (colours in between ramp from and to transparent).
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (stops.at(i).second.alpha() > 0) {
+            last = i;
+            if (first < 0) {
+                first = i;
+            }
+        }
+    }
+    if (first < 0) {
+        return;
+    }
+    const double from = first > 0 ? stops.at(first - 1).first : 0.0;
+    const double to = last + 1 < stops.size() ? stops.at(last + 1).first : 1.0;
+
     double reach = 0;
     for (const QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
         reach = std::max(reach, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
     }
-    // Wedge edges meet the arc at most 10 degrees apart; pushing them out by 1/cos(5°) keeps the
-    // polygon outside the circle of the area's farthest corner.
+    // The sector's bounding box: the centre and points along its arc, pushed out so that the straight
+    // chords between them stay outside the circle.
+    const double turn = 2 * std::numbers::pi;
     constexpr double arcStep = 10 * std::numbers::pi / 180;
     const double radius = reach / std::cos(arcStep / 2) + 2;
-    const double turn = 2 * std::numbers::pi;
-    const double start = std::fmod(startAngle, turn);
-
-    painter.save();
-    painter.setClipRect(area, Qt::IntersectClip);
-    // Flat wedges tile exactly without antialiasing; with it their shared edges would show as seams.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    const auto wedge = [&](double from, double to, const QColor& color) {
-        if (color.alpha() == 0) {
-            return;
-        }
-        QPolygonF polygon;
-        polygon << centre;
-        const int arcs = std::max(1, static_cast<int>(std::ceil((to - from) * turn / arcStep)));
-        for (int i = 0; i <= arcs; ++i) {
-            const double angle = start + turn * (from + (to - from) * i / arcs);
-            polygon << centre + radius * QPointF(std::cos(angle), std::sin(angle));
-        }
-        painter.setBrush(color);
-        painter.drawPolygon(polygon);
-    };
-    if (stops.front().first > 0) {
-        wedge(0, stops.front().first, stops.front().second);
+    QPolygonF sector;
+    sector << centre;
+    const int arcs = std::max(1, static_cast<int>(std::ceil((to - from) * turn / arcStep)));
+    for (int i = 0; i <= arcs; ++i) {
+        const double angle = startAngle + turn * (from + (to - from) * i / arcs);
+        sector << centre + radius * QPointF(std::cos(angle), std::sin(angle));
     }
-    for (qsizetype i = 1; i < stops.size(); ++i) {
-        const auto& [from, fromColor] = stops.at(i - 1);
-        const auto& [to, toColor] = stops.at(i);
-        if (to <= from || (fromColor.alpha() == 0 && toColor.alpha() == 0)) {
-            continue;
-        }
-        const int steps = std::clamp(
-            static_cast<int>(std::ceil(largestChannelStep(fromColor, toColor) * 255 * 1.5)), 1, 1024);
-        for (int step = 0; step < steps; ++step) {
-            const double a = from + (to - from) * step / steps;
-            const double b = from + (to - from) * (step + 1) / steps;
-            wedge(a, b, mix(fromColor, toColor, (step + 0.5) / steps));
-        }
-    }
-    if (stops.back().first < 1) {
-        wedge(stops.back().first, 1, stops.back().second);
-    }
-    painter.restore();
+    const QRectF box = sector.boundingRect().intersected(area);
+    const QBrush shading(conic(centre, startAngle, stops));
+    constexpr int reduction = 4;
+    EffectFilters::drawReduced(painter, box, reduction,
+                               [&](QPainter& layer) { layer.fillRect(box, shading); });
 }
 
 } // namespace EffectShading

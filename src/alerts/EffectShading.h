@@ -20,11 +20,10 @@ QGradientStops evenly(const QList<QColor>& colors);
 // the stops are mirrored onto it.
 QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& stops);
 
-// Fills `area` with the same clockwise conic gradient as conic(), drawn as a fan of flat-coloured wedges,
-// each narrow enough that its colour differs from its neighbours' by less than one 8-bit step. Parts of
-// the turn where the gradient is fully transparent are skipped, so a gradient that is visible over a
-// quarter turn only costs a quarter of the area. Qt's own conical gradient computes an arctangent per
-// pixel, which is far slower over a whole screen.
+// Fills `area` with the same clockwise conic gradient as conic(), but only over the sector where the
+// gradient is not transparent, and at a quarter of the resolution, scaled up smoothly. Qt's conical
+// gradient computes an arctangent for every pixel, which over a whole screen costs many times a plain
+// fill; a gradient that is continuous around the turn has no detail that the reduction could lose.
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops);
 

@@ -2,6 +2,8 @@
 
 #include "alerts/EffectMath.h"
 
+#include <QPainterPathStroker>
+
 namespace EffectStroke {
 
 QPen dashed(const QBrush& brush, double width, double dash, double gap, double phase) {
@@ -10,6 +12,11 @@ QPen dashed(const QBrush& brush, double width, double dash, double gap, double p
     const double period = dash + gap;
     result.setDashOffset(EffectMath::frac(phase / period) * period / width);
     return result;
+}
+
+QPainterPath outline(const QPainterPath& path, const QPen& pen) {
+    QPainterPathStroker stroker(pen);
+    return stroker.createStroke(path);
 }
 
 } // namespace EffectStroke
