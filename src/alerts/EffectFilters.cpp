@@ -190,13 +190,27 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
     paint(painter);
 }
 
-void drawReduced(QPainter& painter, const QRectF& reach, int reduction, const Painting& paint) {
+void drawReduced(QPainter& painter, const QPainterPath& shape, int reduction, const Painting& paint) {
+    const QRectF reach = shape.boundingRect();
     if (reach.isEmpty()) {
         return;
     }
     const int scale = std::clamp(reduction, 1, largestReduction);
     const Layer layer = renderLayer(painter, reach, 2 * scale, scale, paint);
-    composite(painter, layer, QPointF());
+    const QTransform device = painter.deviceTransform();
+    painter.save();
+    painter.resetTransform();
+    const QTransform toLogical = painter.deviceTransform().inverted();
+    // The small image as a texture: its pixel (u, v) lies at device origin + scale·(u, v). Filling the
+    // shape with it samples only the pixels inside the shape.
+    QBrush texture(layer.image);
+    texture.setTransform(QTransform::fromScale(scale, scale) *
+                         QTransform::fromTranslate(layer.origin.x(), layer.origin.y()) * toLogical);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale > 1);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(toLogical.map(device.map(shape)), texture);
+    painter.restore();
 }
 
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness) {

@@ -3,6 +3,7 @@
 #include "alerts/EffectFilters.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -75,11 +76,19 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
         const double angle = startAngle + turn * (from + (to - from) * i / arcs);
         sector << centre + radius * QPointF(std::cos(angle), std::sin(angle));
     }
-    const QRectF box = sector.boundingRect().intersected(area);
+    QPainterPath visible;
+    visible.addPolygon(sector);
+    visible.closeSubpath();
+    QPainterPath inArea;
+    inArea.addRect(area);
+    visible = visible.intersected(inArea);
+    const QRectF box = visible.boundingRect();
     const QBrush shading(conic(centre, startAngle, stops));
     constexpr int reduction = 4;
-    EffectFilters::drawReduced(painter, box, reduction,
-                               [&](QPainter& layer) { layer.fillRect(box, shading); });
+    EffectFilters::drawReduced(
+        painter, visible, reduction,
+        // Past the box too, so that smooth scaling at its edge samples the gradient.
+        [&](QPainter& layer) { layer.fillRect(box.adjusted(-16, -16, 16, 16), shading); });
 }
 
 } // namespace EffectShading

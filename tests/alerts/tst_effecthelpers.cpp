@@ -137,12 +137,13 @@ void EffectHelpersTest::conicFillHasNoSeams() {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         EffectShading::fillConic(painter, QRectF(image.rect()), QPointF(140, 90), 0.3,
-                                 {{0.0, QColor(0, 0, 0, 128)}, {1.0, QColor(255, 255, 255, 128)}});
+                                 {{0.0, QColor(0, 0, 0, 128)}, {1.0, QColor(0, 0, 0, 128)}});
     }
-    // Every pixel is covered exactly once: no gaps and no doubled edges between the wedges.
+    // Every pixel is covered exactly once: no gaps, no doubled edges, no seam where the turn closes.
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            QCOMPARE(qAlpha(image.pixel(x, y)), 128);
+            QVERIFY2(qAlpha(image.pixel(x, y)) == 128,
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(qAlpha(image.pixel(x, y))).arg(x).arg(y)));
         }
     }
 }
