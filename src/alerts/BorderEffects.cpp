@@ -8,6 +8,7 @@
 #include "alerts/EffectStroke.h"
 #include "common/Colors.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -87,20 +88,44 @@ void EffectDrawing::drawHazardTape() const {
     constexpr double stripe = 34;
     const double a = std::fmod(speed * t, period);
 
+    // The stripes repeat every period, so one period is drawn into a small tile (at the device's
+    // resolution) and the band is filled with it: the same pixels as filling all the stripes, for the
+    // cost of one plain fill.
+    const double scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
+    const QSize tileSize(static_cast<int>(std::ceil(period * scale)), static_cast<int>(std::ceil(B * scale)));
+    const bool tileFits = std::abs(period * scale - tileSize.width()) < 1e-9;
     for (const auto& [y0, offset] : {std::pair{0.0, a}, std::pair{h() - B, -a}}) {
         const QRectF band(0, y0, w(), B);
         p.fillRect(band, colorAt(tape, 0.75 * I));
-        QPainterPath stripes;
-        for (double x = offset - period - B; x < w() + B; x += period) {
-            stripes.moveTo(x, y0 + B);
-            stripes.lineTo(x + B, y0);
-            stripes.lineTo(x + B + stripe, y0);
-            stripes.lineTo(x + stripe, y0 + B);
-            stripes.closeSubpath();
+        const auto stripesFrom = [&](double left, double right, double top) {
+            QPainterPath stripes;
+            for (double x = left; x < right; x += period) {
+                stripes.moveTo(x, top + B);
+                stripes.lineTo(x + B, top);
+                stripes.lineTo(x + B + stripe, top);
+                stripes.lineTo(x + stripe, top + B);
+                stripes.closeSubpath();
+            }
+            return stripes;
+        };
+        if (!tileFits) {
+            EffectScope copy(p);
+            p.setClipRect(band);
+            p.fillPath(stripesFrom(offset - period - B, w() + B, y0), alert(0.9 * I));
+            continue;
         }
-        EffectScope copy(p);
-        p.setClipRect(band);
-        p.fillPath(stripes, alert(0.9 * I));
+        QImage tile(tileSize, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        {
+            QPainter tilePainter(&tile);
+            tilePainter.setRenderHint(QPainter::Antialiasing);
+            tilePainter.scale(scale, scale);
+            const double phase = std::fmod(offset, period);
+            tilePainter.fillPath(stripesFrom(phase - 2 * period - B, period + B, 0), alert(0.9 * I));
+        }
+        QBrush texture(tile);
+        texture.setTransform(QTransform::fromScale(1 / scale, 1 / scale) * QTransform::fromTranslate(0, y0));
+        p.fillRect(band, texture);
     }
     p.fillRect(bounds(), alert(0.06 * I));
 }

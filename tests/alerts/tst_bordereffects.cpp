@@ -45,6 +45,7 @@ private slots:
     void hazardTapeRepeatsEveryStripePeriod_data();
     void hazardTapeRepeatsEveryStripePeriod();
     void hazardTapeScrollsRightOnTopAndLeftAtTheBottom();
+    void hazardStripesAreSlantedBands34PointsWide();
     void policeLampsFlashInTheirHalfOfThePeriod_data();
     void policeLampsFlashInTheirHalfOfThePeriod();
     void policeLightBarIsHalfTheScreenUpTo640Points_data();
@@ -172,6 +173,25 @@ void BorderEffectsTest::hazardTapeScrollsRightOnTopAndLeftAtTheBottom() {
         QVERIFY(std::abs(qRed(after.pixel(x - 3, 285)) - qRed(before.pixel(x, 285))) <= 2);
     }
     QVERIFY(largestDifference(before, after, QRect(0, 0, 400, 30)) > 100);
+}
+
+void BorderEffectsTest::hazardStripesAreSlantedBands34PointsWide() {
+    EffectCanvas canvas;
+    canvas.t = 68.0 / 45 * std::floor(800000000.0 * 45 / 68); // offset 0
+    const QImage image = canvas.draw(AlertEffect::hazardTape);
+    // With offset 0 a stripe's lower edge starts at x = 38 + 68·k on the band's bottom; half way up
+    // (y = 15) the stripe covers 53 to 87, and the black tape shows from 19 to 53.
+    const auto stripe = [&](double x, double y) {
+        return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+    };
+    QVERIFY(stripe(70, 15).red() > 230 && stripe(70, 15).green() > 120);
+    QVERIFY(stripe(36, 15).red() < 40);
+    QVERIFY(stripe(70 + 68, 15).red() > 230);
+    QVERIFY(stripe(85, 15).red() > 230); // lower down (y = 25: 43 to 77) the stripe sits further left
+    QVERIFY(stripe(85, 25).red() < 40);
+    QVERIFY(stripe(47, 25).red() > 230);
+    // The bottom band runs the other way in time, but at offset 0 it has the same shape.
+    QVERIFY(stripe(70, 285).red() > 230 && stripe(36, 285).red() < 40);
 }
 
 void BorderEffectsTest::policeLampsFlashInTheirHalfOfThePeriod_data() {
