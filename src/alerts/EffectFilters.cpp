@@ -79,7 +79,9 @@ void composite(QPainter& painter, const Layer& layer, QPointF deviceOffset) {
     painter.restore();
 }
 
-std::vector<std::uint32_t> gaussianKernel(double sigma) {
+// Weights in 1/256ths. With weights summing to 256, a channel's weighted sum stays below 65536, so the
+// four channels of a pixel can be summed side by side in 16-bit lanes of one 64-bit integer.
+std::vector<std::uint64_t> gaussianKernel(double sigma) {
     const int radius = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> weights(static_cast<std::size_t>(2 * radius + 1));
     double sum = 0;
@@ -88,44 +90,60 @@ std::vector<std::uint32_t> gaussianKernel(double sigma) {
         weights[static_cast<std::size_t>(i + radius)] = weight;
         sum += weight;
     }
-    constexpr std::uint32_t unity = 1u << 16;
-    std::vector<std::uint32_t> kernel(weights.size());
-    std::uint32_t total = 0;
+    constexpr std::int64_t unity = 256;
+    std::vector<std::uint64_t> kernel(weights.size());
+    std::int64_t total = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
-        kernel[i] = static_cast<std::uint32_t>(std::lround(weights[i] / sum * unity));
-        total += kernel[i];
+        const std::int64_t weight = std::lround(weights[i] / sum * unity);
+        kernel[i] = static_cast<std::uint64_t>(weight);
+        total += weight;
     }
-    kernel[static_cast<std::size_t>(radius)] += unity - total; // exact normalisation
+    kernel[static_cast<std::size_t>(radius)] = static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(kernel[static_cast<std::size_t>(radius)]) + unity - total);
     return kernel;
+}
+
+inline std::uint64_t spread(std::uint32_t pixel) {
+    const std::uint64_t p = pixel;
+    return ((p & 0xff000000u) << 24) | ((p & 0x00ff0000u) << 16) | ((p & 0x0000ff00u) << 8) |
+           (p & 0x000000ffu);
+}
+
+inline std::uint32_t gather(std::uint64_t lanes) {
+    lanes = (lanes + 0x0080008000800080ull) >> 8; // round each 16-bit lane, then divide by 256
+    return static_cast<std::uint32_t>(((lanes >> 24) & 0xff000000u) | ((lanes >> 16) & 0x00ff0000u) |
+                                      ((lanes >> 8) & 0x0000ff00u) | (lanes & 0x000000ffu));
 }
 
 // One pass of the separable blur: `count` lines of `length` pixels; `stride` steps along a line and
 // `lineStride` from one line to the next.
 void blurPass(const std::uint32_t* in, std::uint32_t* out, int count, int length, int stride, int lineStride,
-              const std::vector<std::uint32_t>& kernel) {
+              const std::vector<std::uint64_t>& kernel) {
     const int radius = static_cast<int>(kernel.size() / 2);
-    for (int line = 0; line < count; ++line) {
-        const std::uint32_t* source = in + static_cast<std::ptrdiff_t>(line) * lineStride;
-        std::uint32_t* target = out + static_cast<std::ptrdiff_t>(line) * lineStride;
+    std::vector<std::uint64_t> line(static_cast<std::size_t>(length + 2 * radius));
+    for (int index = 0; index < count; ++index) {
+        const std::uint32_t* source = in + static_cast<std::ptrdiff_t>(index) * lineStride;
+        std::uint32_t* target = out + static_cast<std::ptrdiff_t>(index) * lineStride;
+        // The line with `radius` transparent pixels on either side, channels already spread out.
+        bool empty = true;
         for (int i = 0; i < length; ++i) {
-            std::uint32_t a = 0, r = 0, g = 0, b = 0;
-            const int from = std::max(0, i - radius);
-            const int to = std::min(length - 1, i + radius);
-            for (int j = from; j <= to; ++j) {
-                const std::uint32_t pixel = source[static_cast<std::ptrdiff_t>(j) * stride];
-                if (pixel == 0) {
-                    continue;
-                }
-                const std::uint32_t weight = kernel[static_cast<std::size_t>(j - i + radius)];
-                a += (pixel >> 24) * weight;
-                r += ((pixel >> 16) & 0xff) * weight;
-                g += ((pixel >> 8) & 0xff) * weight;
-                b += (pixel & 0xff) * weight;
+            const std::uint32_t pixel = source[static_cast<std::ptrdiff_t>(i) * stride];
+            empty = empty && pixel == 0;
+            line[static_cast<std::size_t>(i + radius)] = spread(pixel);
+        }
+        if (empty) {
+            for (int i = 0; i < length; ++i) {
+                target[static_cast<std::ptrdiff_t>(i) * stride] = 0;
             }
-            constexpr std::uint32_t half = 1u << 15;
-            target[static_cast<std::ptrdiff_t>(i) * stride] = (((a + half) >> 16) << 24) |
-                                                              (((r + half) >> 16) << 16) |
-                                                              (((g + half) >> 16) << 8) | ((b + half) >> 16);
+            continue;
+        }
+        for (int i = 0; i < length; ++i) {
+            const std::uint64_t* window = line.data() + i;
+            std::uint64_t sum = 0;
+            for (std::size_t j = 0; j < kernel.size(); ++j) {
+                sum += window[j] * kernel[j];
+            }
+            target[static_cast<std::ptrdiff_t>(i) * stride] = gather(sum);
         }
     }
 }
