@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace EffectShading {
 
@@ -37,6 +38,65 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
     gradient.setStops(mirrored);
     return gradient;
 }
+
+namespace {
+
+// Arctangent of y/x in (−π, π], within 1e-5 radians (Abramowitz and Stegun 4.4.49): a fraction of what
+// the library function costs, and far below what a pixel can show.
+double fastAtan2(double y, double x) {
+    const double ax = std::abs(x), ay = std::abs(y);
+    if (ax == 0 && ay == 0) {
+        return 0;
+    }
+    const double a = std::min(ax, ay) / std::max(ax, ay);
+    const double s = a * a;
+    double r = a * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
+    if (ay > ax) {
+        r = std::numbers::pi / 2 - r;
+    }
+    if (x < 0) {
+        r = std::numbers::pi - r;
+    }
+    return y < 0 ? -r : r;
+}
+
+// Premultiplied colours of the gradient at evenly spaced locations, interpolated between the stops in
+// premultiplied form as Qt's gradients are. Fine enough that a stop 0.005 apart still spans 20 steps.
+constexpr std::size_t colorTableSize = 4096;
+
+std::vector<QRgb> colorTable(const QGradientStops& stops) {
+    std::vector<QRgb> table(colorTableSize);
+    qsizetype next = 0;
+    for (std::size_t i = 0; i < colorTableSize; ++i) {
+        const double location = (static_cast<double>(i) + 0.5) / colorTableSize;
+        while (next < stops.size() && stops.at(next).first < location) {
+            ++next;
+        }
+        QColor color;
+        if (next == 0) {
+            color = stops.front().second;
+        } else if (next == stops.size()) {
+            color = stops.back().second;
+        } else {
+            const auto& [fromLocation, from] = stops.at(next - 1);
+            const auto& [toLocation, to] = stops.at(next);
+            const double part =
+                toLocation > fromLocation ? (location - fromLocation) / (toLocation - fromLocation) : 1;
+            const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
+            const double alpha = lerp(from.alphaF(), to.alphaF());
+            const auto channel = [&](double a, double b) {
+                return static_cast<int>(std::lround(255 * lerp(a * from.alphaF(), b * to.alphaF())));
+            };
+            table[i] = qRgba(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                             channel(from.blueF(), to.blueF()), static_cast<int>(std::lround(255 * alpha)));
+            continue;
+        }
+        table[i] = qPremultiply(color.rgba());
+    }
+    return table;
+}
+
+} // namespace
 
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops) {
@@ -82,13 +142,32 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
     QPainterPath inArea;
     inArea.addRect(area);
     visible = visible.intersected(inArea);
-    const QRectF box = visible.boundingRect();
-    const QBrush shading(conic(centre, startAngle, stops));
+    const auto table = colorTable(stops);
+    const double start = std::fmod(startAngle, turn);
     constexpr int reduction = 4;
-    EffectFilters::drawReduced(
-        painter, visible, reduction,
-        // Past the box too, so that smooth scaling at its edge samples the gradient.
-        [&](QPainter& layer) { layer.fillRect(box.adjusted(-16, -16, 16, 16), shading); });
+    // The whole small image is computed, margin included, so smooth scaling at the sector's edge
+    // samples the gradient.
+    EffectFilters::drawReduced(painter, visible, reduction, [&](QPainter& layer) {
+        auto* image = dynamic_cast<QImage*>(layer.device());
+        if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
+            layer.fillRect(visible.boundingRect().adjusted(-16, -16, 16, 16),
+                           QBrush(conic(centre, startAngle, stops)));
+            return;
+        }
+        const QTransform toLogical = layer.deviceTransform().inverted();
+        for (int y = 0; y < image->height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+            const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
+            const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
+            for (int x = 0; x < image->width(); ++x) {
+                const QPointF offset = rowStart + step * x;
+                const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
+                const double wrapped = location - std::floor(location);
+                line[x] =
+                    table[std::min(colorTableSize - 1, static_cast<std::size_t>(wrapped * colorTableSize))];
+            }
+        }
+    });
 }
 
 } // namespace EffectShading
