@@ -208,8 +208,8 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
     paint(painter);
 }
 
-void drawReduced(QPainter& painter, const QPainterPath& shape, int reduction, const Painting& paint) {
-    const QRectF reach = shape.boundingRect();
+void drawReduced(QPainter& painter, const QPainterPath& shape, const QRectF& reach, int reduction,
+                 const Painting& paint) {
     if (reach.isEmpty()) {
         return;
     }
@@ -227,6 +227,7 @@ void drawReduced(QPainter& painter, const QPainterPath& shape, int reduction, co
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale > 1);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
+    painter.setClipRect(toLogical.mapRect(QRectF(layer.target)), Qt::IntersectClip);
     painter.fillPath(toLogical.map(device.map(shape)), texture);
     painter.restore();
 }

@@ -33,9 +33,10 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
 
 // Draws what `paint` draws at 1/reduction of the device resolution and scales it back up smoothly:
 // for content without sharp detail (wide gradients) that is much cheaper and looks the same.
-// Only the pixels inside `shape` are drawn, without antialiasing at its edge, so `shape` should cut
-// where the drawing is transparent.
-void drawReduced(QPainter& painter, const QPainterPath& shape, int reduction, const Painting& paint);
+// Only the pixels inside both `shape` and `reach` are drawn, without antialiasing at the shape's edge,
+// so `shape` should cut where the drawing is transparent.
+void drawReduced(QPainter& painter, const QPainterPath& shape, const QRectF& reach, int reduction,
+                 const Painting& paint);
 
 // The band of the given thickness along the inside of `bounds`, as four non-overlapping strips.
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness);

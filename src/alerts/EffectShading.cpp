@@ -139,35 +139,36 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
     QPainterPath visible;
     visible.addPolygon(sector);
     visible.closeSubpath();
-    QPainterPath inArea;
-    inArea.addRect(area);
-    visible = visible.intersected(inArea);
     const auto table = colorTable(stops);
     const double start = std::fmod(startAngle, turn);
     constexpr int reduction = 4;
-    // The whole small image is computed, margin included, so smooth scaling at the sector's edge
-    // samples the gradient.
-    EffectFilters::drawReduced(painter, visible, reduction, [&](QPainter& layer) {
-        auto* image = dynamic_cast<QImage*>(layer.device());
-        if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
-            layer.fillRect(visible.boundingRect().adjusted(-16, -16, 16, 16),
-                           QBrush(conic(centre, startAngle, stops)));
-            return;
-        }
-        const QTransform toLogical = layer.deviceTransform().inverted();
-        for (int y = 0; y < image->height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
-            const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
-            const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
-            for (int x = 0; x < image->width(); ++x) {
-                const QPointF offset = rowStart + step * x;
-                const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
-                const double wrapped = location - std::floor(location);
-                line[x] =
-                    table[std::min(colorTableSize - 1, static_cast<std::size_t>(wrapped * colorTableSize))];
+    // A rectangular clip is cheap; intersecting the sector with the area as paths is not. The whole
+    // small image is computed, margin included, so smooth scaling at the sector's edge samples the
+    // gradient.
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    EffectFilters::drawReduced(
+        painter, visible, sector.boundingRect().intersected(area), reduction, [&](QPainter& layer) {
+            auto* image = dynamic_cast<QImage*>(layer.device());
+            if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
+                layer.fillRect(area.adjusted(-16, -16, 16, 16), QBrush(conic(centre, startAngle, stops)));
+                return;
             }
-        }
-    });
+            const QTransform toLogical = layer.deviceTransform().inverted();
+            for (int y = 0; y < image->height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+                const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
+                const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
+                for (int x = 0; x < image->width(); ++x) {
+                    const QPointF offset = rowStart + step * x;
+                    const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
+                    const double wrapped = location - std::floor(location);
+                    line[x] = table[std::min(colorTableSize - 1,
+                                             static_cast<std::size_t>(wrapped * colorTableSize))];
+                }
+            }
+        });
+    painter.restore();
 }
 
 } // namespace EffectShading
