@@ -11,7 +11,7 @@ namespace {
 
 // Blurring at 1/scale resolution keeps at least this standard deviation in the small image, which is
 // smooth enough for bilinear scaling back up to show no steps.
-constexpr double smallestReducedSigma = 2.5;
+constexpr double smallestReducedSigma = 2.0;
 constexpr int largestReduction = 8;
 
 struct Layer {
