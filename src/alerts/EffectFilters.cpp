@@ -29,6 +29,8 @@ int reductionFor(double deviceSigma) {
     return std::clamp(static_cast<int>(deviceSigma / smallestReducedSigma), 1, largestReduction);
 }
 
+QRect roundedDeviceRect(const QPainter& painter, const QRectF& rect);
+
 // Renders `paint` into an image covering the device area of `reach` grown by `margin` device pixels.
 // The image grid is aligned to multiples of the reduction so that neighbouring strips rasterise the
 // shape identically and meet without a seam.
@@ -47,8 +49,7 @@ Layer renderLayer(const QPainter& painter, const QRectF& reach, double margin, i
     layer.scale = scale;
     // Rounding each edge (rather than growing outwards) lets neighbouring strips share their boundary
     // row exactly, with no row composited twice.
-    layer.target = QRect(QPoint(qRound(deviceReach.left()), qRound(deviceReach.top())),
-                         QPoint(qRound(deviceReach.right()) - 1, qRound(deviceReach.bottom()) - 1));
+    layer.target = roundedDeviceRect(painter, reach);
     layer.image = QImage(std::max(1, (right - left) / scale), std::max(1, (bottom - top) / scale),
                          QImage::Format_ARGB32_Premultiplied);
     layer.image.fill(Qt::transparent);
@@ -64,23 +65,32 @@ Layer renderLayer(const QPainter& painter, const QRectF& reach, double margin, i
     return layer;
 }
 
-// Draws the layer's target area back onto the painter, shifted by `deviceOffset`.
-void composite(QPainter& painter, const Layer& layer, QPointF deviceOffset) {
-    const QRectF target = QRectF(layer.target).translated(deviceOffset);
-    const QRectF source((layer.target.left() - layer.origin.x()) / static_cast<double>(layer.scale),
-                        (layer.target.top() - layer.origin.y()) / static_cast<double>(layer.scale),
-                        layer.target.width() / static_cast<double>(layer.scale),
-                        layer.target.height() / static_cast<double>(layer.scale));
+// Draws `target` (device pixels) of the layer back onto the painter, shifted by `deviceOffset`.
+void composite(QPainter& painter, const Layer& layer, const QRect& target, QPointF deviceOffset) {
+    const QRectF source((target.left() - layer.origin.x()) / static_cast<double>(layer.scale),
+                        (target.top() - layer.origin.y()) / static_cast<double>(layer.scale),
+                        target.width() / static_cast<double>(layer.scale),
+                        target.height() / static_cast<double>(layer.scale));
     painter.save();
     painter.resetTransform();
     const QTransform toLogical = painter.deviceTransform().inverted();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, layer.scale > 1);
-    painter.drawImage(toLogical.mapRect(target), layer.image, source);
+    painter.drawImage(toLogical.mapRect(QRectF(target).translated(deviceOffset)), layer.image, source);
     painter.restore();
 }
 
-// Weights in 1/256ths. With weights summing to 256, a channel's weighted sum stays below 65536, so the
-// four channels of a pixel can be summed side by side in 16-bit lanes of one 64-bit integer.
+void composite(QPainter& painter, const Layer& layer, QPointF deviceOffset) {
+    composite(painter, layer, layer.target, deviceOffset);
+}
+
+// A logical rectangle in device pixels, each edge rounded, so that rectangles sharing an edge share
+// it in device pixels too.
+QRect roundedDeviceRect(const QPainter& painter, const QRectF& rect) {
+    const QRectF device = painter.deviceTransform().mapRect(rect);
+    return QRect(QPoint(qRound(device.left()), qRound(device.top())),
+                 QPoint(qRound(device.right()) - 1, qRound(device.bottom()) - 1));
+}
+
 std::vector<std::uint64_t> gaussianKernel(double sigma) {
     const int radius = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> weights(static_cast<std::size_t>(2 * radius + 1));
@@ -208,28 +218,19 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
     paint(painter);
 }
 
-void drawReduced(QPainter& painter, const QPainterPath& shape, const QRectF& reach, int reduction,
-                 const Painting& paint) {
+void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, const Painting& paint) {
+    QRectF reach;
+    for (const QRectF& piece : pieces) {
+        reach = reach.united(piece);
+    }
     if (reach.isEmpty()) {
         return;
     }
     const int scale = std::clamp(reduction, 1, largestReduction);
     const Layer layer = renderLayer(painter, reach, 2 * scale, scale, paint);
-    const QTransform device = painter.deviceTransform();
-    painter.save();
-    painter.resetTransform();
-    const QTransform toLogical = painter.deviceTransform().inverted();
-    // The small image as a texture: its pixel (u, v) lies at device origin + scale·(u, v). Filling the
-    // shape with it samples only the pixels inside the shape.
-    QBrush texture(layer.image);
-    texture.setTransform(QTransform::fromScale(scale, scale) *
-                         QTransform::fromTranslate(layer.origin.x(), layer.origin.y()) * toLogical);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale > 1);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setClipRect(toLogical.mapRect(QRectF(layer.target)), Qt::IntersectClip);
-    painter.fillPath(toLogical.map(device.map(shape)), texture);
-    painter.restore();
+    for (const QRectF& piece : pieces) {
+        composite(painter, layer, roundedDeviceRect(painter, piece), QPointF());
+    }
 }
 
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness) {

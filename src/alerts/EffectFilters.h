@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <functional>
@@ -32,11 +31,9 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
                     QPointF offset, const Painting& paint);
 
 // Draws what `paint` draws at 1/reduction of the device resolution and scales it back up smoothly:
-// for content without sharp detail (wide gradients) that is much cheaper and looks the same.
-// Only the pixels inside both `shape` and `reach` are drawn, without antialiasing at the shape's edge,
-// so `shape` should cut where the drawing is transparent.
-void drawReduced(QPainter& painter, const QPainterPath& shape, const QRectF& reach, int reduction,
-                 const Painting& paint);
+// for content without sharp detail (wide gradients) that is much cheaper and looks the same. Only the
+// `pieces` are drawn; they must not overlap.
+void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, const Painting& paint);
 
 // The band of the given thickness along the inside of `bounds`, as four non-overlapping strips.
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness);

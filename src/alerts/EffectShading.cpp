@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -96,6 +97,48 @@ std::vector<QRgb> colorTable(const QGradientStops& stops) {
     return table;
 }
 
+// Rows of the area, each cut down to the horizontal extent of the polygon within it: a tight cover of
+// the polygon by rectangles that do not overlap.
+QList<QRectF> rowsCovering(const QPolygonF& polygon, const QRectF& area) {
+    constexpr double rowHeight = 32;
+    const QRectF box = polygon.boundingRect().intersected(area);
+    QList<QRectF> rows;
+    for (double top = box.top(); top < box.bottom(); top += rowHeight) {
+        const double bottom = std::min(top + rowHeight, box.bottom());
+        double left = std::numeric_limits<double>::infinity();
+        double right = -left;
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon.at(i);
+            const QPointF q = polygon.at((i + 1) % polygon.size());
+            double from = 0, to = 1; // the part of the edge p→q between the row's top and bottom
+            if (p.y() == q.y()) {
+                if (p.y() < top || p.y() > bottom) {
+                    continue;
+                }
+            } else {
+                const double a = (top - p.y()) / (q.y() - p.y());
+                const double b = (bottom - p.y()) / (q.y() - p.y());
+                from = std::max(0.0, std::min(a, b));
+                to = std::min(1.0, std::max(a, b));
+                if (from > to) {
+                    continue;
+                }
+            }
+            for (const double part : {from, to}) {
+                const double x = p.x() + (q.x() - p.x()) * part;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        left = std::max(left - 1, box.left());
+        right = std::min(right + 1, box.right());
+        if (left < right) {
+            rows << QRectF(left, top, right - left, bottom - top);
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
@@ -136,39 +179,32 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
         const double angle = startAngle + turn * (from + (to - from) * i / arcs);
         sector << centre + radius * QPointF(std::cos(angle), std::sin(angle));
     }
-    QPainterPath visible;
-    visible.addPolygon(sector);
-    visible.closeSubpath();
+    const QList<QRectF> pieces = rowsCovering(sector, area);
     const auto table = colorTable(stops);
     const double start = std::fmod(startAngle, turn);
     constexpr int reduction = 4;
-    // A rectangular clip is cheap; intersecting the sector with the area as paths is not. The whole
-    // small image is computed, margin included, so smooth scaling at the sector's edge samples the
-    // gradient.
-    painter.save();
-    painter.setClipRect(area, Qt::IntersectClip);
-    EffectFilters::drawReduced(
-        painter, visible, sector.boundingRect().intersected(area), reduction, [&](QPainter& layer) {
-            auto* image = dynamic_cast<QImage*>(layer.device());
-            if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
-                layer.fillRect(area.adjusted(-16, -16, 16, 16), QBrush(conic(centre, startAngle, stops)));
-                return;
+    // The whole small image is computed, margin included, so smooth scaling at the edge of a piece
+    // samples the gradient.
+    EffectFilters::drawReduced(painter, pieces, reduction, [&](QPainter& layer) {
+        auto* image = dynamic_cast<QImage*>(layer.device());
+        if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
+            layer.fillRect(area.adjusted(-16, -16, 16, 16), QBrush(conic(centre, startAngle, stops)));
+            return;
+        }
+        const QTransform toLogical = layer.deviceTransform().inverted();
+        for (int y = 0; y < image->height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+            const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
+            const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
+            for (int x = 0; x < image->width(); ++x) {
+                const QPointF offset = rowStart + step * x;
+                const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
+                const double wrapped = location - std::floor(location);
+                line[x] =
+                    table[std::min(colorTableSize - 1, static_cast<std::size_t>(wrapped * colorTableSize))];
             }
-            const QTransform toLogical = layer.deviceTransform().inverted();
-            for (int y = 0; y < image->height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
-                const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
-                const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
-                for (int x = 0; x < image->width(); ++x) {
-                    const QPointF offset = rowStart + step * x;
-                    const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
-                    const double wrapped = location - std::floor(location);
-                    line[x] = table[std::min(colorTableSize - 1,
-                                             static_cast<std::size_t>(wrapped * colorTableSize))];
-                }
-            }
-        });
-    painter.restore();
+        }
+    });
 }
 
 } // namespace EffectShading
