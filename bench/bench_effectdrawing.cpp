@@ -21,13 +21,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Fastest run of `work` in milliseconds, run until a quarter second has passed (at least 5, at most 400
+// Fastest run of `work` in milliseconds, run until a second has passed (at least 5, at most 1000
 // times). The fastest run is the least disturbed by other processes on a shared machine. The canvas is
 // cleared before every run, outside the timing, as the view clears it before each frame.
 double fastestMilliseconds(QImage& canvas, const std::function<void(QPainter&)>& work) {
     std::vector<double> samples;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(250);
-    while (samples.size() < 5 || (Clock::now() < deadline && samples.size() < 400)) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
+    while (samples.size() < 5 || (Clock::now() < deadline && samples.size() < 1000)) {
         canvas.fill(Qt::transparent);
         const auto start = Clock::now();
         {
