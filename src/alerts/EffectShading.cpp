@@ -191,12 +191,28 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
             layer.fillRect(area.adjusted(-16, -16, 16, 16), QBrush(conic(centre, startAngle, stops)));
             return;
         }
-        const QTransform toLogical = layer.deviceTransform().inverted();
+        const QTransform toImage = layer.deviceTransform();
+        const QTransform toLogical = toImage.inverted();
+        // Only the pixels that the pieces (and smooth scaling next to them) will sample.
+        std::vector<int> firstX(static_cast<std::size_t>(image->height()), image->width());
+        std::vector<int> lastX(static_cast<std::size_t>(image->height()), -1);
+        for (const QRectF& piece : pieces) {
+            const QRectF inImage = toImage.mapRect(piece).adjusted(-2, -2, 2, 2);
+            const int top = std::max(0, static_cast<int>(std::floor(inImage.top())));
+            const int bottom = std::min(image->height() - 1, static_cast<int>(std::ceil(inImage.bottom())));
+            for (int y = top; y <= bottom; ++y) {
+                auto& rowFirst = firstX[static_cast<std::size_t>(y)];
+                auto& rowLast = lastX[static_cast<std::size_t>(y)];
+                rowFirst = std::min(rowFirst, std::max(0, static_cast<int>(std::floor(inImage.left()))));
+                rowLast = std::max(
+                    rowLast, std::min(image->width() - 1, static_cast<int>(std::ceil(inImage.right()))));
+            }
+        }
         for (int y = 0; y < image->height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
             const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
             const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
-            for (int x = 0; x < image->width(); ++x) {
+            for (int x = firstX[static_cast<std::size_t>(y)]; x <= lastX[static_cast<std::size_t>(y)]; ++x) {
                 const QPointF offset = rowStart + step * x;
                 const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
                 const double wrapped = location - std::floor(location);
