@@ -19,6 +19,11 @@ bool needsGui(const QString& command) {
 int main(int argc, char* argv[]) {
     const QString commandName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("help");
     std::unique_ptr<QCoreApplication> application;
+    // Rendering frames to files needs no screen: without a display it draws offscreen.
+    if (commandName == QLatin1String("render") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     if (needsGui(commandName)) {
         application = std::make_unique<QApplication>(argc, argv);
     } else {

@@ -1,0 +1,225 @@
+// The border effects: edge glow, countdown border, hazard tape, police lights and marching ants.
+#include "alerts/EffectDrawing.h"
+#include "alerts/EffectFilters.h"
+#include "alerts/EffectMath.h"
+#include "alerts/EffectPaths.h"
+#include "alerts/EffectScope.h"
+#include "alerts/EffectShading.h"
+#include "alerts/EffectStroke.h"
+#include "common/Colors.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+
+void EffectDrawing::drawEdgeGlow() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double W = critical ? 26.0 : 12.0 + 14.0 * progress;
+    const double speed = critical ? 2.5 : 1.2;
+    const QBrush shading(
+        EffectShading::conic(QPointF(w() / 2, h() / 2), speed * t,
+                             EffectShading::evenly({alert(1), SystemColors::pink(), SystemColors::yellow(),
+                                                    alert(0.6), SystemColors::orange(), alert(1)})));
+
+    const double blur = 0.9 * W;
+    // Stroked once into an outline: the blur draws it once per strip of the band.
+    const QPainterPath glow = EffectStroke::outline(
+        EffectPaths::continuousRoundedRect(insetBounds(W / 3), 18), EffectStroke::pen(Qt::black, W));
+    {
+        EffectScope copy(p);
+        p.setOpacity(0.9 * I);
+        // The stroke's inner edge plus what the corner curve adds plus the blur's reach.
+        const double reach = W / 3 + W / 2 + 6 + 3 * blur + 2;
+        EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur,
+                                   [&](QPainter& layer) { layer.fillPath(glow, shading); });
+    }
+    {
+        EffectScope copy(p);
+        p.setOpacity(0.8 * I);
+        p.strokePath(EffectPaths::continuousRoundedRect(insetBounds(2), 16), EffectStroke::pen(shading, 3));
+    }
+}
+
+void EffectDrawing::drawCountdownBorder() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double W = critical ? 14.0 : 10.0;
+    const QRectF r = insetBounds(W / 2);
+    constexpr double radius = 14;
+
+    QPainterPath track;
+    const double midX = r.center().x();
+    track.moveTo(midX, r.top());
+    EffectPaths::addTangentArc(track, r.topRight(), r.bottomRight(), radius);
+    EffectPaths::addTangentArc(track, r.bottomRight(), r.bottomLeft(), radius);
+    EffectPaths::addTangentArc(track, r.bottomLeft(), r.topLeft(), radius);
+    EffectPaths::addTangentArc(track, r.topLeft(), QPointF(midX, r.top()), radius);
+    track.lineTo(midX, r.top());
+
+    p.strokePath(track, EffectStroke::pen(alert(0.15 * I), W));
+
+    const double pulse = critical ? 0.6 + 0.4 * std::sin(6 * t) : 1.0;
+    const QPainterPath bar = EffectPaths::trimmed(track, progress);
+    if (bar.isEmpty()) {
+        return;
+    }
+    constexpr double shadowRadius = 12;
+    // The bar's width plus three standard deviations of the shadow plus the corner's inset.
+    const double reach = W + 3 * shadowRadius / 2 + 6;
+    EffectScope copy(p);
+    EffectFilters::drawWithShadow(p, EffectFilters::edgeBand(bounds(), reach), alert(0.9 * I), shadowRadius,
+                                  QPointF(), [&](QPainter& layer) {
+                                      layer.strokePath(
+                                          bar, EffectStroke::pen(alert(0.95 * I * pulse), W, Qt::RoundCap));
+                                  });
+}
+
+void EffectDrawing::drawHazardTape() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double speed = critical ? 90.0 : 45.0;
+    const double B = critical ? 44.0 : 30.0;
+    const QColor tape = critical ? SystemColors::white() : SystemColors::black();
+    constexpr double period = 68;
+    constexpr double stripe = 34;
+    const double a = std::fmod(speed * t, period);
+
+    // The stripes repeat every period, so one period is drawn into a small tile (at the device's
+    // resolution) and the band is filled with it: the same pixels as filling all the stripes, for the
+    // cost of one plain fill.
+    const double scale = std::sqrt(std::abs(p.deviceTransform().determinant()));
+    const QSize tileSize(static_cast<int>(std::ceil(period * scale)), static_cast<int>(std::ceil(B * scale)));
+    const bool tileFits = std::abs(period * scale - tileSize.width()) < 1e-9;
+    for (const auto& [y0, offset] : {std::pair{0.0, a}, std::pair{h() - B, -a}}) {
+        const QRectF band(0, y0, w(), B);
+        p.fillRect(band, colorAt(tape, 0.75 * I));
+        const auto stripesFrom = [&](double left, double right, double top) {
+            QPainterPath stripes;
+            for (double x = left; x < right; x += period) {
+                stripes.moveTo(x, top + B);
+                stripes.lineTo(x + B, top);
+                stripes.lineTo(x + B + stripe, top);
+                stripes.lineTo(x + stripe, top + B);
+                stripes.closeSubpath();
+            }
+            return stripes;
+        };
+        if (!tileFits) {
+            EffectScope copy(p);
+            p.setClipRect(band);
+            p.fillPath(stripesFrom(offset - period - B, w() + B, y0), alert(0.9 * I));
+            continue;
+        }
+        QImage tile(tileSize, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        {
+            QPainter tilePainter(&tile);
+            tilePainter.setRenderHint(QPainter::Antialiasing);
+            tilePainter.scale(scale, scale);
+            const double phase = std::fmod(offset, period);
+            tilePainter.fillPath(stripesFrom(phase - 2 * period - B, period + B, 0), alert(0.9 * I));
+        }
+        QBrush texture(tile);
+        texture.setTransform(QTransform::fromScale(1 / scale, 1 / scale) * QTransform::fromTranslate(0, y0));
+        p.fillRect(band, texture);
+    }
+    p.fillRect(bounds(), alert(0.06 * I));
+}
+
+namespace {
+
+// Each side flashes twice in its half of the period: on at [0, 0.12) and [0.2, 0.32) of the period.
+bool flashing(double phase) {
+    return phase < 0.12 || (phase >= 0.2 && phase < 0.32);
+}
+
+} // namespace
+
+void EffectDrawing::drawPoliceLights() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const QColor left = critical ? QColor::fromRgbF(1.0f, 0.08f, 0.05f) : QColor::fromRgbF(1.0f, 0.62f, 0.0f);
+    const QColor right = critical ? QColor::fromRgbF(0.1f, 0.35f, 1.0f) : QColor::fromRgbF(1.0f, 0.8f, 0.1f);
+    const double period = critical ? 0.6 : 1.1 - 0.35 * progress;
+
+    const double f = EffectMath::tfrac(t / period);
+    const bool leftOn = f < 0.5 && flashing(f);
+    const bool rightOn = f >= 0.5 && flashing(f - 0.5);
+
+    const double S = (0.55 + 0.45 * progress) * I;
+    const double G = (0.35 + 0.25 * progress) * h();
+
+    struct Side {
+        bool on;
+        QColor color;
+        double centreX;
+    };
+    for (const Side& side : {Side{leftOn, left, 0.3 * w()}, Side{rightOn, right, 0.7 * w()}}) {
+        if (!side.on) {
+            continue;
+        }
+        const QColor& C = side.color;
+        QRadialGradient glow(QPointF(side.centreX, 0), 1.4 * G);
+        glow.setStops(EffectShading::evenly({colorAt(C, 0.45 * S), colorAt(C, 0.12 * S), colorAt(C, 0)}));
+        // Beyond its radius the gradient is transparent, so only the circle's box needs filling.
+        const QRectF lit = QRectF(side.centreX - 1.4 * G, -1.4 * G, 2.8 * G, 2.8 * G).intersected(bounds());
+        p.fillRect(lit, glow);
+
+        const double stripX = side.centreX < w() / 2 ? 0.0 : w() - 14;
+        QLinearGradient strip(QPointF(0, 0), QPointF(0, 0.8 * h()));
+        strip.setStops(EffectShading::evenly({colorAt(C, 0.7 * S), colorAt(C, 0)}));
+        p.fillRect(QRectF(stripX, 0, 14, h()), strip);
+    }
+
+    const double barWidth = std::min(640.0, 0.5 * w());
+    const QRectF bar((w() - barWidth) / 2, 4, barWidth, 26);
+    p.fillPath(EffectPaths::continuousRoundedRect(bar, 13), colorAt(SystemColors::black(), 0.7 * I));
+
+    const double lampWidth = (barWidth - 52) / 12;
+    for (int i = 0; i < 12; ++i) {
+        const bool leftSide = i < 6;
+        const QColor& C = leftSide ? left : right;
+        const bool on = leftSide ? leftOn : rightOn;
+        const QRectF lamp(bar.x() + 4 + i * (lampWidth + 4), 8, lampWidth, 18);
+        const QPainterPath shape = EffectPaths::continuousRoundedRect(lamp, 4);
+        if (!on) {
+            p.fillPath(shape, colorAt(C, 0.3 * I));
+            continue;
+        }
+        QLinearGradient lampShading(QPointF(lamp.center().x(), lamp.center().y() - 2),
+                                    QPointF(lamp.center().x(), lamp.bottom()));
+        lampShading.setStops(EffectShading::evenly({colorAt(SystemColors::white(), I), colorAt(C, I)}));
+        constexpr double shadowRadius = 10;
+        const double reach = 3 * shadowRadius / 2 + 2;
+        EffectScope copy(p);
+        EffectFilters::drawWithShadow(p, {lamp.adjusted(-reach, -reach, reach, reach)},
+                                      colorAt(SystemColors::white(), 0.35 * I), shadowRadius, QPointF(),
+                                      [&](QPainter& layer) { layer.fillPath(shape, lampShading); });
+    }
+}
+
+void EffectDrawing::drawMarchingAnts() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double v = critical ? 220.0 : 40.0 + 120.0 * progress;
+    const double W = critical ? 10.0 : 6.0 + 2.0 * progress;
+    const double D = critical ? 36.0 : 28.0;
+
+    // addRect starts at the top-left corner and runs clockwise on screen.
+    QPainterPath outer;
+    outer.addRect(insetBounds(W / 2));
+    p.strokePath(outer, EffectStroke::pen(colorAt(SystemColors::white(), 0.5 * I), W));
+
+    const double pulse = critical ? 0.7 + 0.3 * std::sin(8 * t) : 1.0;
+    p.strokePath(outer, EffectStroke::dashed(alert(0.95 * I * pulse), W, D, 0.7 * D, -v * t));
+
+    if (critical) {
+        QPainterPath inner;
+        inner.addRect(insetBounds(2.2 * W));
+        p.strokePath(inner, EffectStroke::dashed(alert(0.6 * I * pulse), W / 2, 0.6 * D, 0.6 * D, v * t));
+    }
+}

@@ -1,0 +1,247 @@
+#include "alerts/EffectFilters.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Blurring at 1/scale resolution keeps at least this standard deviation in the small image, which is
+// smooth enough for bilinear scaling back up to show no steps.
+constexpr double smallestReducedSigma = 2.0;
+constexpr int largestReduction = 8;
+
+struct Layer {
+    QImage image;
+    QPoint origin; // device pixel of the image's top-left corner
+    int scale = 1;
+    QRect target; // device pixels to composite
+};
+
+double deviceScale(const QTransform& transform) {
+    return std::sqrt(std::abs(transform.determinant()));
+}
+
+int reductionFor(double deviceSigma) {
+    return std::clamp(static_cast<int>(deviceSigma / smallestReducedSigma), 1, largestReduction);
+}
+
+QRect roundedDeviceRect(const QPainter& painter, const QRectF& rect);
+
+// Renders `paint` into an image covering the device area of `reach` grown by `margin` device pixels.
+// The image grid is aligned to multiples of the reduction so that neighbouring strips rasterise the
+// shape identically and meet without a seam.
+Layer renderLayer(const QPainter& painter, const QRectF& reach, double margin, int scale,
+                  const EffectFilters::Painting& paint) {
+    const QTransform device = painter.deviceTransform();
+    const QRectF deviceReach = device.mapRect(reach);
+    const QRectF source = deviceReach.adjusted(-margin, -margin, margin, margin);
+    const int left = static_cast<int>(std::floor(source.left() / scale)) * scale;
+    const int top = static_cast<int>(std::floor(source.top() / scale)) * scale;
+    const int right = static_cast<int>(std::ceil(source.right() / scale)) * scale;
+    const int bottom = static_cast<int>(std::ceil(source.bottom() / scale)) * scale;
+
+    Layer layer;
+    layer.origin = QPoint(left, top);
+    layer.scale = scale;
+    // Rounding each edge (rather than growing outwards) lets neighbouring strips share their boundary
+    // row exactly, with no row composited twice.
+    layer.target = roundedDeviceRect(painter, reach);
+    layer.image = QImage(std::max(1, (right - left) / scale), std::max(1, (bottom - top) / scale),
+                         QImage::Format_ARGB32_Premultiplied);
+    layer.image.fill(Qt::transparent);
+    QPainter offscreen(&layer.image);
+    offscreen.setRenderHints(painter.renderHints());
+    // At a reduced resolution shapes land on fractional pixels; without antialiasing they would snap
+    // and lose or gain area.
+    offscreen.setRenderHint(QPainter::Antialiasing,
+                            painter.testRenderHint(QPainter::Antialiasing) || scale > 1);
+    offscreen.setTransform(device * QTransform::fromTranslate(-left, -top) *
+                           QTransform::fromScale(1.0 / scale, 1.0 / scale));
+    paint(offscreen);
+    return layer;
+}
+
+// Draws `target` (device pixels) of the layer back onto the painter, shifted by `deviceOffset`.
+void composite(QPainter& painter, const Layer& layer, const QRect& target, QPointF deviceOffset) {
+    const QRectF source((target.left() - layer.origin.x()) / static_cast<double>(layer.scale),
+                        (target.top() - layer.origin.y()) / static_cast<double>(layer.scale),
+                        target.width() / static_cast<double>(layer.scale),
+                        target.height() / static_cast<double>(layer.scale));
+    painter.save();
+    painter.resetTransform();
+    const QTransform toLogical = painter.deviceTransform().inverted();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, layer.scale > 1);
+    painter.drawImage(toLogical.mapRect(QRectF(target).translated(deviceOffset)), layer.image, source);
+    painter.restore();
+}
+
+void composite(QPainter& painter, const Layer& layer, QPointF deviceOffset) {
+    composite(painter, layer, layer.target, deviceOffset);
+}
+
+// A logical rectangle in device pixels, each edge rounded, so that rectangles sharing an edge share
+// it in device pixels too.
+QRect roundedDeviceRect(const QPainter& painter, const QRectF& rect) {
+    const QRectF device = painter.deviceTransform().mapRect(rect);
+    return QRect(QPoint(qRound(device.left()), qRound(device.top())),
+                 QPoint(qRound(device.right()) - 1, qRound(device.bottom()) - 1));
+}
+
+std::vector<std::uint64_t> gaussianKernel(double sigma) {
+    const int radius = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<double> weights(static_cast<std::size_t>(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const double weight = std::exp(-(i * i) / (2 * sigma * sigma));
+        weights[static_cast<std::size_t>(i + radius)] = weight;
+        sum += weight;
+    }
+    constexpr std::int64_t unity = 256;
+    std::vector<std::uint64_t> kernel(weights.size());
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        const std::int64_t weight = std::lround(weights[i] / sum * unity);
+        kernel[i] = static_cast<std::uint64_t>(weight);
+        total += weight;
+    }
+    kernel[static_cast<std::size_t>(radius)] = static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(kernel[static_cast<std::size_t>(radius)]) + unity - total);
+    return kernel;
+}
+
+inline std::uint64_t spread(std::uint32_t pixel) {
+    const std::uint64_t p = pixel;
+    return ((p & 0xff000000u) << 24) | ((p & 0x00ff0000u) << 16) | ((p & 0x0000ff00u) << 8) |
+           (p & 0x000000ffu);
+}
+
+inline std::uint32_t gather(std::uint64_t lanes) {
+    lanes = (lanes + 0x0080008000800080ull) >> 8; // round each 16-bit lane, then divide by 256
+    return static_cast<std::uint32_t>(((lanes >> 24) & 0xff000000u) | ((lanes >> 16) & 0x00ff0000u) |
+                                      ((lanes >> 8) & 0x0000ff00u) | (lanes & 0x000000ffu));
+}
+
+// One pass of the separable blur: `count` lines of `length` pixels; `stride` steps along a line and
+// `lineStride` from one line to the next.
+void blurPass(const std::uint32_t* in, std::uint32_t* out, int count, int length, int stride, int lineStride,
+              const std::vector<std::uint64_t>& kernel) {
+    const int radius = static_cast<int>(kernel.size() / 2);
+    std::vector<std::uint64_t> line(static_cast<std::size_t>(length + 2 * radius));
+    for (int index = 0; index < count; ++index) {
+        const std::uint32_t* source = in + static_cast<std::ptrdiff_t>(index) * lineStride;
+        std::uint32_t* target = out + static_cast<std::ptrdiff_t>(index) * lineStride;
+        // The line with `radius` transparent pixels on either side, channels already spread out.
+        bool empty = true;
+        for (int i = 0; i < length; ++i) {
+            const std::uint32_t pixel = source[static_cast<std::ptrdiff_t>(i) * stride];
+            empty = empty && pixel == 0;
+            line[static_cast<std::size_t>(i + radius)] = spread(pixel);
+        }
+        if (empty) {
+            for (int i = 0; i < length; ++i) {
+                target[static_cast<std::ptrdiff_t>(i) * stride] = 0;
+            }
+            continue;
+        }
+        for (int i = 0; i < length; ++i) {
+            const std::uint64_t* window = line.data() + i;
+            std::uint64_t sum = 0;
+            for (std::size_t j = 0; j < kernel.size(); ++j) {
+                sum += window[j] * kernel[j];
+            }
+            target[static_cast<std::ptrdiff_t>(i) * stride] = gather(sum);
+        }
+    }
+}
+
+} // namespace
+
+namespace EffectFilters {
+
+void gaussianBlur(QImage& image, double sigma) {
+    if (sigma <= 0 || image.isNull()) {
+        return;
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const auto kernel = gaussianKernel(sigma);
+    const int width = image.width();
+    const int height = image.height();
+    const int rowStride = static_cast<int>(image.bytesPerLine() / 4);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    std::vector<std::uint32_t> between(static_cast<std::size_t>(rowStride) *
+                                       static_cast<std::size_t>(height));
+    blurPass(pixels, between.data(), height, width, 1, rowStride, kernel);
+    blurPass(between.data(), pixels, width, height, rowStride, 1, kernel);
+}
+
+void drawBlurred(QPainter& painter, const QList<QRectF>& reach, double radius, const Painting& paint) {
+    const double sigma = radius * deviceScale(painter.deviceTransform());
+    const int scale = reductionFor(sigma);
+    const double margin = std::ceil(3 * sigma) + 2 * scale;
+    for (const QRectF& area : reach) {
+        if (area.isEmpty()) {
+            continue;
+        }
+        Layer layer = renderLayer(painter, area, margin, scale, paint);
+        gaussianBlur(layer.image, sigma / scale);
+        composite(painter, layer, QPointF());
+    }
+}
+
+void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor& shadowColor, double radius,
+                    QPointF offset, const Painting& paint) {
+    const QTransform device = painter.deviceTransform();
+    const double sigma = radius / 2 * deviceScale(device);
+    const int scale = reductionFor(sigma);
+    const double margin = std::ceil(3 * sigma) + 2 * scale;
+    const QPointF deviceOffset = device.map(offset) - device.map(QPointF());
+    for (const QRectF& area : reach) {
+        if (area.isEmpty()) {
+            continue;
+        }
+        // The shadow is drawn from where the shape sits, so render the area it is shifted from.
+        Layer layer = renderLayer(painter, area.translated(-offset), margin, scale, paint);
+        {
+            QPainter tint(&layer.image);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(layer.image.rect(), shadowColor);
+        }
+        gaussianBlur(layer.image, sigma / scale);
+        composite(painter, layer, deviceOffset);
+    }
+    paint(painter);
+}
+
+void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, const Painting& paint) {
+    QRectF reach;
+    for (const QRectF& piece : pieces) {
+        reach = reach.united(piece);
+    }
+    if (reach.isEmpty()) {
+        return;
+    }
+    const int scale = std::clamp(reduction, 1, largestReduction);
+    const Layer layer = renderLayer(painter, reach, 2 * scale, scale, paint);
+    for (const QRectF& piece : pieces) {
+        composite(painter, layer, roundedDeviceRect(painter, piece), QPointF());
+    }
+}
+
+QList<QRectF> edgeBand(const QRectF& bounds, double thickness) {
+    if (2 * thickness >= std::min(bounds.width(), bounds.height())) {
+        return {bounds};
+    }
+    const double t = thickness;
+    return {QRectF(bounds.left(), bounds.top(), bounds.width(), t),
+            QRectF(bounds.left(), bounds.bottom() - t, bounds.width(), t),
+            QRectF(bounds.left(), bounds.top() + t, t, bounds.height() - 2 * t),
+            QRectF(bounds.right() - t, bounds.top() + t, t, bounds.height() - 2 * t)};
+}
+
+} // namespace EffectFilters

@@ -1,0 +1,226 @@
+#include "alerts/EffectShading.h"
+
+#include "alerts/EffectFilters.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace EffectShading {
+
+QGradientStops evenly(const QList<QColor>& colors) {
+    QGradientStops stops;
+    if (colors.size() == 1) {
+        stops << QGradientStop(0.0, colors.front()) << QGradientStop(1.0, colors.front());
+        return stops;
+    }
+    for (qsizetype i = 0; i < colors.size(); ++i) {
+        stops << QGradientStop(static_cast<double>(i) / static_cast<double>(colors.size() - 1), colors.at(i));
+    }
+    return stops;
+}
+
+QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& stops) {
+    // Qt's gradient puts location l at the counter-clockwise angle start + 360·l degrees. Clockwise
+    // location l at clockwise angle a is counter-clockwise angle −a − 360·l = −a + 360·(1 − l).
+    QGradientStops mirrored;
+    mirrored.reserve(stops.size());
+    for (auto it = stops.crbegin(); it != stops.crend(); ++it) {
+        mirrored << QGradientStop(1.0 - it->first, it->second);
+    }
+    // The start angle grows with absolute time; reducing it first keeps the degrees exact.
+    const double degrees = -std::fmod(startAngle, 2 * std::numbers::pi) * 180.0 / std::numbers::pi;
+    QConicalGradient gradient(centre, degrees);
+    gradient.setStops(mirrored);
+    return gradient;
+}
+
+namespace {
+
+// Arctangent of y/x in (−π, π], within 1e-5 radians (Abramowitz and Stegun 4.4.49): a fraction of what
+// the library function costs, and far below what a pixel can show.
+double fastAtan2(double y, double x) {
+    const double ax = std::abs(x), ay = std::abs(y);
+    if (ax == 0 && ay == 0) {
+        return 0;
+    }
+    const double a = std::min(ax, ay) / std::max(ax, ay);
+    const double s = a * a;
+    double r = a * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
+    if (ay > ax) {
+        r = std::numbers::pi / 2 - r;
+    }
+    if (x < 0) {
+        r = std::numbers::pi - r;
+    }
+    return y < 0 ? -r : r;
+}
+
+// Premultiplied colours of the gradient at evenly spaced locations, interpolated between the stops in
+// premultiplied form as Qt's gradients are. Fine enough that a stop 0.005 apart still spans 20 steps.
+constexpr std::size_t colorTableSize = 4096;
+
+std::vector<QRgb> colorTable(const QGradientStops& stops) {
+    std::vector<QRgb> table(colorTableSize);
+    qsizetype next = 0;
+    for (std::size_t i = 0; i < colorTableSize; ++i) {
+        const double location = (static_cast<double>(i) + 0.5) / colorTableSize;
+        while (next < stops.size() && stops.at(next).first < location) {
+            ++next;
+        }
+        QColor color;
+        if (next == 0) {
+            color = stops.front().second;
+        } else if (next == stops.size()) {
+            color = stops.back().second;
+        } else {
+            const auto& [fromLocation, from] = stops.at(next - 1);
+            const auto& [toLocation, to] = stops.at(next);
+            const double part =
+                toLocation > fromLocation ? (location - fromLocation) / (toLocation - fromLocation) : 1;
+            const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
+            const double alpha = lerp(from.alphaF(), to.alphaF());
+            const auto channel = [&](double a, double b) {
+                return static_cast<int>(std::lround(255 * lerp(a * from.alphaF(), b * to.alphaF())));
+            };
+            table[i] = qRgba(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                             channel(from.blueF(), to.blueF()), static_cast<int>(std::lround(255 * alpha)));
+            continue;
+        }
+        table[i] = qPremultiply(color.rgba());
+    }
+    return table;
+}
+
+// Rows of the area, each cut down to the horizontal extent of the polygon within it: a tight cover of
+// the polygon by rectangles that do not overlap.
+QList<QRectF> rowsCovering(const QPolygonF& polygon, const QRectF& area) {
+    constexpr double rowHeight = 32;
+    const QRectF box = polygon.boundingRect().intersected(area);
+    QList<QRectF> rows;
+    for (double top = box.top(); top < box.bottom(); top += rowHeight) {
+        const double bottom = std::min(top + rowHeight, box.bottom());
+        double left = std::numeric_limits<double>::infinity();
+        double right = -left;
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon.at(i);
+            const QPointF q = polygon.at((i + 1) % polygon.size());
+            double from = 0, to = 1; // the part of the edge p→q between the row's top and bottom
+            if (p.y() == q.y()) {
+                if (p.y() < top || p.y() > bottom) {
+                    continue;
+                }
+            } else {
+                const double a = (top - p.y()) / (q.y() - p.y());
+                const double b = (bottom - p.y()) / (q.y() - p.y());
+                from = std::max(0.0, std::min(a, b));
+                to = std::min(1.0, std::max(a, b));
+                if (from > to) {
+                    continue;
+                }
+            }
+            for (const double part : {from, to}) {
+                const double x = p.x() + (q.x() - p.x()) * part;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        left = std::max(left - 1, box.left());
+        right = std::min(right + 1, box.right());
+        if (left < right) {
+            rows << QRectF(left, top, right - left, bottom - top);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
+               const QGradientStops& stops) {
+    if (stops.isEmpty() || area.isEmpty()) {
+        return;
+    }
+    // The visible part of the turn: from the stop before the first visible one to the stop after the
+    // last visible one (colours in between ramp from and to transparent).
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (stops.at(i).second.alpha() > 0) {
+            last = i;
+            if (first < 0) {
+                first = i;
+            }
+        }
+    }
+    if (first < 0) {
+        return;
+    }
+    const double from = first > 0 ? stops.at(first - 1).first : 0.0;
+    const double to = last + 1 < stops.size() ? stops.at(last + 1).first : 1.0;
+
+    double reach = 0;
+    for (const QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        reach = std::max(reach, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+    }
+    // The sector's bounding box: the centre and points along its arc, pushed out so that the straight
+    // chords between them stay outside the circle.
+    const double turn = 2 * std::numbers::pi;
+    constexpr double arcStep = 10 * std::numbers::pi / 180;
+    const double radius = reach / std::cos(arcStep / 2) + 2;
+    QPolygonF sector;
+    sector << centre;
+    const int arcs = std::max(1, static_cast<int>(std::ceil((to - from) * turn / arcStep)));
+    for (int i = 0; i <= arcs; ++i) {
+        const double angle = startAngle + turn * (from + (to - from) * i / arcs);
+        sector << centre + radius * QPointF(std::cos(angle), std::sin(angle));
+    }
+    const QList<QRectF> pieces = rowsCovering(sector, area);
+    const auto table = colorTable(stops);
+    const double start = std::fmod(startAngle, turn);
+    constexpr int reduction = 4;
+    // The whole small image is computed, margin included, so smooth scaling at the edge of a piece
+    // samples the gradient.
+    EffectFilters::drawReduced(painter, pieces, reduction, [&](QPainter& layer) {
+        auto* image = dynamic_cast<QImage*>(layer.device());
+        if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
+            layer.fillRect(area.adjusted(-16, -16, 16, 16), QBrush(conic(centre, startAngle, stops)));
+            return;
+        }
+        const QTransform toImage = layer.deviceTransform();
+        const QTransform toLogical = toImage.inverted();
+        // Only the pixels that the pieces (and smooth scaling next to them) will sample.
+        std::vector<int> firstX(static_cast<std::size_t>(image->height()), image->width());
+        std::vector<int> lastX(static_cast<std::size_t>(image->height()), -1);
+        for (const QRectF& piece : pieces) {
+            const QRectF inImage = toImage.mapRect(piece).adjusted(-2, -2, 2, 2);
+            const int top = std::max(0, static_cast<int>(std::floor(inImage.top())));
+            const int bottom = std::min(image->height() - 1, static_cast<int>(std::ceil(inImage.bottom())));
+            for (int y = top; y <= bottom; ++y) {
+                auto& rowFirst = firstX[static_cast<std::size_t>(y)];
+                auto& rowLast = lastX[static_cast<std::size_t>(y)];
+                rowFirst = std::min(rowFirst, std::max(0, static_cast<int>(std::floor(inImage.left()))));
+                rowLast = std::max(
+                    rowLast, std::min(image->width() - 1, static_cast<int>(std::ceil(inImage.right()))));
+            }
+        }
+        for (int y = 0; y < image->height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+            const QPointF rowStart = toLogical.map(QPointF(0.5, y + 0.5)) - centre;
+            const QPointF step = toLogical.map(QPointF(1.5, y + 0.5)) - centre - rowStart;
+            for (int x = firstX[static_cast<std::size_t>(y)]; x <= lastX[static_cast<std::size_t>(y)]; ++x) {
+                const QPointF offset = rowStart + step * x;
+                const double location = (fastAtan2(offset.y(), offset.x()) - start) / turn;
+                const double wrapped = location - std::floor(location);
+                line[x] =
+                    table[std::min(colorTableSize - 1, static_cast<std::size_t>(wrapped * colorTableSize))];
+            }
+        }
+    });
+}
+
+} // namespace EffectShading

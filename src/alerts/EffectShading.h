@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QConicalGradient>
+#include <QGradientStops>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+// Gradient building shared by the effect routines.
+namespace EffectShading {
+
+// Colours spread evenly from location 0 to 1.
+QGradientStops evenly(const QList<QColor>& colors);
+
+// A conic (angular) gradient whose locations run clockwise on a y-down screen, location 0 at
+// `startAngle` radians measured clockwise from three o'clock. QConicalGradient runs the other way, so
+// the stops are mirrored onto it.
+QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& stops);
+
+// Fills `area` with the same clockwise conic gradient as conic(), but only over the sector where the
+// gradient is not transparent, and at a quarter of the resolution, scaled up smoothly. Qt's conical
+// gradient computes an arctangent for every pixel, which over a whole screen costs many times a plain
+// fill; a gradient that is continuous around the turn has no detail that the reduction could lose.
+void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
+               const QGradientStops& stops);
+
+} // namespace EffectShading

@@ -1,0 +1,101 @@
+// The full-screen effects: classic tint, heartbeat, radar sweep and shockwaves.
+#include "alerts/EffectDrawing.h"
+#include "alerts/EffectMath.h"
+#include "alerts/EffectShading.h"
+#include "alerts/EffectStroke.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+void EffectDrawing::drawTint() const {
+    context->fillRect(bounds(), alert(0.28 * intensity));
+}
+
+void EffectDrawing::drawHeartbeat() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double k = critical ? 1.3 : 1.0;
+    const double boost = critical ? 0.15 : 0.0;
+    const double period = critical ? 0.75 : 1.6 - 0.8 * progress;
+
+    const double phi = EffectMath::tfrac(t / period);
+    const auto pulse = [phi](double at) { return std::exp(-std::pow((phi - at) * 14, 2)); };
+    const double beat = pulse(0.08) + 0.7 * pulse(0.28);
+
+    const double B = (boost + 0.35 + 0.25 * progress) * I;
+    const double a = std::min((0.75 + 0.6 * beat) * B, 0.95);
+    const double m = 0.35 * a;
+    const double T = k * std::min(w(), h()) * (0.1 + 0.06 * progress + 0.07 * beat);
+
+    const QGradientStops stops{{0.0, alert(a)}, {0.45, alert(m)}, {1.0, alert(0)}};
+    const auto band = [&](const QRectF& rect, QPointF from, QPointF to) {
+        QLinearGradient gradient(from, to);
+        gradient.setStops(stops);
+        p.fillRect(rect, gradient);
+    };
+    band(QRectF(0, 0, w(), T), QPointF(0, 0), QPointF(0, T));
+    band(QRectF(0, h() - T, w(), T), QPointF(0, h()), QPointF(0, h() - T));
+    band(QRectF(0, 0, T, h()), QPointF(0, 0), QPointF(T, 0));
+    band(QRectF(w() - T, 0, T, h()), QPointF(w(), 0), QPointF(w() - T, 0));
+
+    QPainterPath edge;
+    edge.addRect(insetBounds(3));
+    p.strokePath(edge, EffectStroke::pen(alert(std::min(a + 0.1, 1.0)), 6));
+
+    p.fillRect(bounds(), alert(0.1 * beat * B));
+}
+
+void EffectDrawing::drawRadar() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double turns = critical ? 1.6 : 0.35 + 0.65 * progress;
+    const double s = critical ? 0.42 : 0.22 + 0.15 * progress;
+
+    const double theta = EffectMath::tfrac(t * turns) * 2 * std::numbers::pi;
+    const QPointF c(w() / 2, h() / 2);
+    const double alpha = s * I;
+
+    EffectShading::fillConic(p, bounds(), c, theta,
+                             {{0.0, alert(0)}, {0.75, alert(0)}, {0.995, alert(alpha)}, {1.0, alert(0)}});
+
+    const double L = std::hypot(w(), h()) / 2;
+    QPainterPath beam;
+    beam.moveTo(c);
+    beam.lineTo(c + L * QPointF(std::cos(theta), std::sin(theta)));
+    p.strokePath(beam, EffectStroke::pen(alert(std::min(2.2 * alpha, 1.0)), 3));
+
+    const double u = 0.16 * std::min(w(), h());
+    QPainterPath rings;
+    for (int ring = 1; ring <= 3; ++ring) {
+        rings.addEllipse(c, ring * u, ring * u);
+    }
+    p.strokePath(rings, EffectStroke::pen(alert(0.6 * alpha), 1.5));
+}
+
+void EffectDrawing::drawRipples() const {
+    QPainter& p = *context;
+    const double I = intensity;
+    const double period = critical ? 1.0 : 3.0 - 1.6 * progress;
+    const QPointF c(w() / 2, h() / 2);
+    const double M = std::hypot(w(), h()) / 2;
+
+    for (int k = 0; k < 3; ++k) {
+        const double f = EffectMath::tfrac(t / period + k / 3.0);
+        const double r = M * f;
+        const double d = critical ? 26.0 : 14.0;
+        const double e = critical ? 0.85 * (1 - f) : (0.5 + 0.3 * progress) * (1 - f);
+        const double width = std::min((1 - 0.5 * f) * d, r);
+        // A zero width would make Qt draw a one-pixel cosmetic line; the ring has no size yet.
+        if (width <= 0) {
+            continue;
+        }
+        QPainterPath ring;
+        ring.addEllipse(c, r, r);
+        p.strokePath(ring, EffectStroke::pen(alert(e * I), width));
+    }
+    p.fillRect(bounds(), alert(0.06 * I));
+}

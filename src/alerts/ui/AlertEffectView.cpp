@@ -1,0 +1,35 @@
+#include "alerts/ui/AlertEffectView.h"
+
+#include "common/Clock.h"
+
+#include <QPainter>
+#include <QSurfaceFormat>
+
+AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* clock, QWindow* parent)
+    : QRasterWindow(parent)
+    , animation_(std::move(animation))
+    , ownClock_(clock == nullptr ? std::make_unique<SystemClock>() : nullptr)
+    , clock_(clock == nullptr ? ownClock_.get() : clock) {
+    QSurfaceFormat surface = format();
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+             Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+}
+
+AlertEffectView::~AlertEffectView() = default;
+
+void AlertEffectView::paintEvent(QPaintEvent*) {
+    const Instant date = animation_.frameDate(clock_->now());
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        animation_.drawFrame(painter, QSizeF(size()), date);
+    }
+    emit frameDrawn(AlertEffectAnimation::animationTime(date), animation_.progress(date));
+    // QPaintDeviceWindow::update() marks the window dirty and asks for the next frame through
+    // requestUpdate(), which the platform delivers at the display's refresh.
+    update();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "alerts/AlertEffectAnimation.h"
+
+#include <QRasterWindow>
+#include <memory>
+
+class Clock;
+
+// A transparent, click-through window that draws a built-in alert effect and redraws it on every
+// display frame of its screen. Frames are paced by QWindow::requestUpdate() (through update()), which
+// the platform delivers at the screen's refresh: each painted frame asks for the next, so nothing runs
+// while the window is hidden and no timer races the display. Placing the window on a screen is its owner's job.
+class AlertEffectView : public QRasterWindow {
+    Q_OBJECT
+public:
+    // `clock` supplies the frame timestamps; the system clock when null. It must outlive the view.
+    explicit AlertEffectView(AlertEffectAnimation animation, const Clock* clock = nullptr,
+                             QWindow* parent = nullptr);
+    ~AlertEffectView() override;
+
+    const AlertEffectAnimation& animation() const { return animation_; }
+
+signals:
+    // After each frame, with the animation time and progress it was drawn with.
+    void frameDrawn(double t, double progress);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AlertEffectAnimation animation_;
+    std::unique_ptr<Clock> ownClock_;
+    const Clock* clock_;
+};

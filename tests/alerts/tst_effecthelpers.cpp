@@ -1,0 +1,294 @@
+#include "EffectCanvas.h"
+#include "alerts/EffectFilters.h"
+#include "alerts/EffectMath.h"
+#include "alerts/EffectPaths.h"
+#include "alerts/EffectShading.h"
+
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QImage blankCanvas(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPointF onCircle(QPointF centre, double radius, double clockwiseDegrees) {
+    const double angle = clockwiseDegrees * std::numbers::pi / 180;
+    return centre + radius * QPointF(std::cos(angle), std::sin(angle)); // y grows downwards
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+class EffectHelpersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fractionalParts_data();
+    void fractionalParts();
+    void conicGradientTurnsClockwiseOnScreen_data();
+    void conicGradientTurnsClockwiseOnScreen();
+    void conicFillMatchesConicGradient();
+    void conicFillHasNoSeams();
+    void trimsToAFractionOfTheLength_data();
+    void trimsToAFractionOfTheLength();
+    void trimsCurvesAsCurves();
+    void tangentArcIsACircleTouchingBothLines();
+    void tangentArcOfCollinearPointsIsALine();
+    void gaussianBlurSpreadsAnEdgeByItsDeviation();
+    void blurStaysInsideItsReachAndKeepsTheAmountOfColour();
+    void blurOverEdgeStripsEqualsBlurOverTheWholeCanvas();
+    void shadowFallsBehindTheShapeAtItsOffset();
+};
+
+void EffectHelpersTest::fractionalParts_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("frac");
+    QTest::addColumn<double>("tfrac");
+    QTest::newRow("positive") << 2.75 << 0.75 << 0.75;
+    QTest::newRow("negative") << -0.25 << 0.75 << -0.25;
+    QTest::newRow("whole") << 3.0 << 0.0 << 0.0;
+    QTest::newRow("large time") << 800000000.5 << 0.5 << 0.5;
+}
+
+void EffectHelpersTest::fractionalParts() {
+    QFETCH(double, x);
+    QFETCH(double, frac);
+    QFETCH(double, tfrac);
+    QCOMPARE(EffectMath::frac(x), frac);
+    QCOMPARE(EffectMath::tfrac(x), tfrac);
+}
+
+void EffectHelpersTest::conicGradientTurnsClockwiseOnScreen_data() {
+    QTest::addColumn<double>("startAngle");
+    QTest::addColumn<double>("probeDegrees"); // clockwise from three o'clock
+    QTest::addColumn<double>("location");     // expected gradient location there
+    QTest::newRow("just after the start") << 0.0 << 20.0 << 20.0 / 360;
+    QTest::newRow("six o'clock") << 0.0 << 90.0 << 0.25;
+    QTest::newRow("just before the end") << 0.0 << 340.0 << 340.0 / 360;
+    QTest::newRow("start at six o'clock") << std::numbers::pi / 2 << 180.0 << 0.25;
+    QTest::newRow("start after many turns")
+        << 1000 * 2 * std::numbers::pi + std::numbers::pi << 270.0 << 0.25;
+}
+
+void EffectHelpersTest::conicGradientTurnsClockwiseOnScreen() {
+    QFETCH(double, startAngle);
+    QFETCH(double, probeDegrees);
+    QFETCH(double, location);
+    QImage image = blankCanvas(200, 200);
+    {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(),
+                         QBrush(EffectShading::conic(QPointF(100, 100), startAngle,
+                                                     EffectShading::evenly({Qt::red, Qt::blue}))));
+    }
+    const QPointF probe = onCircle(QPointF(100, 100), 80, probeDegrees);
+    const QColor color = image.pixelColor(probe.toPoint());
+    QVERIFY2(std::abs(color.blueF() - location) < 0.03,
+             qPrintable(QStringLiteral("blue %1, expected %2").arg(color.blueF()).arg(location)));
+    QVERIFY(std::abs(color.redF() - (1 - location)) < 0.03);
+}
+
+void EffectHelpersTest::conicFillMatchesConicGradient() {
+    const QGradientStops stops{{0.0, QColor(255, 0, 0, 0)},
+                               {0.6, QColor(255, 0, 0, 0)},
+                               {0.9, QColor(255, 128, 0, 200)},
+                               {1.0, QColor(0, 0, 255, 0)}};
+    const QPointF centre(110, 90);
+    const double start = 2.0;
+    QImage reference = blankCanvas(220, 180);
+    QImage reduced = blankCanvas(220, 180);
+    {
+        QPainter painter(&reference);
+        painter.fillRect(reference.rect(), QBrush(EffectShading::conic(centre, start, stops)));
+    }
+    {
+        QPainter painter(&reduced);
+        EffectShading::fillConic(painter, QRectF(reduced.rect()), centre, start, stops);
+    }
+    // Away from the centre both agree to a few levels: the reduced resolution loses nothing of a
+    // gradient that is continuous around the turn.
+    for (double degrees = 0; degrees < 360; degrees += 7) {
+        const QPoint probe = onCircle(centre, 70, degrees + start * 180 / std::numbers::pi).toPoint();
+        const QRgb a = reference.pixel(probe), b = reduced.pixel(probe);
+        QVERIFY2(
+            std::abs(qAlpha(a) - qAlpha(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4,
+            qPrintable(QStringLiteral("at %1 degrees: %2 vs %3").arg(degrees).arg(a, 0, 16).arg(b, 0, 16)));
+    }
+}
+
+void EffectHelpersTest::conicFillHasNoSeams() {
+    QImage image = blankCanvas(300, 200);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EffectShading::fillConic(painter, QRectF(image.rect()), QPointF(140, 90), 0.3,
+                                 {{0.0, QColor(0, 0, 0, 128)}, {1.0, QColor(0, 0, 0, 128)}});
+    }
+    // Every pixel is covered exactly once: no gaps, no doubled edges, no seam where the turn closes.
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            QVERIFY2(qAlpha(image.pixel(x, y)) == 128,
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(qAlpha(image.pixel(x, y))).arg(x).arg(y)));
+        }
+    }
+}
+
+void EffectHelpersTest::trimsToAFractionOfTheLength_data() {
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<QPointF>("end");
+    QTest::newRow("quarter along the top") << 0.25 << QPointF(75, 0);
+    QTest::newRow("half at the far corner") << 0.5 << QPointF(100, 50);
+    QTest::newRow("most, on the closing edge") << 0.9 << QPointF(0, 30);
+}
+
+void EffectHelpersTest::trimsToAFractionOfTheLength() {
+    QFETCH(double, fraction);
+    QFETCH(QPointF, end);
+    QPainterPath rectangle;
+    rectangle.addRect(0, 0, 100, 50); // 300 long, clockwise on screen from the top left
+    const QPainterPath part = EffectPaths::trimmed(rectangle, fraction);
+    QVERIFY(QLineF(part.currentPosition(), end).length() < 1e-6);
+    QVERIFY(std::abs(part.length() - 300 * fraction) < 1e-6);
+    QVERIFY(EffectPaths::trimmed(rectangle, 0).isEmpty());
+    QCOMPARE(EffectPaths::trimmed(rectangle, 1), rectangle);
+}
+
+void EffectHelpersTest::trimsCurvesAsCurves() {
+    QPainterPath circle;
+    circle.addEllipse(QPointF(50, 50), 40, 40);
+    const QPainterPath half = EffectPaths::trimmed(circle, 0.5);
+    // Half the circumference from three o'clock ends at nine o'clock, on the circle.
+    QVERIFY2(
+        QLineF(half.currentPosition(), QPointF(10, 50)).length() < 0.05,
+        qPrintable(QStringLiteral("%1, %2").arg(half.currentPosition().x()).arg(half.currentPosition().y())));
+    for (double percent = 0; percent <= 1; percent += 0.05) {
+        QVERIFY(std::abs(QLineF(half.pointAtPercent(percent), QPointF(50, 50)).length() - 40) < 0.05);
+    }
+    QVERIFY(std::abs(half.length() - circle.length() / 2) < 0.05);
+}
+
+void EffectHelpersTest::tangentArcIsACircleTouchingBothLines() {
+    QPainterPath path;
+    path.moveTo(0, 0);
+    EffectPaths::addTangentArc(path, QPointF(100, 0), QPointF(100, 100), 20);
+    QVERIFY(QLineF(path.currentPosition(), QPointF(100, 20)).length() < 1e-9);
+    const QPointF centre(80, 20);
+    int onArc = 0;
+    for (double percent = 0; percent <= 1.0; percent += 0.01) {
+        const QPointF point = path.pointAtPercent(percent);
+        if (point.x() > 80.001) {
+            QVERIFY(std::abs(QLineF(point, centre).length() - 20) < 0.02);
+            ++onArc;
+        } else {
+            QCOMPARE(point.y(), 0.0); // the straight lead-in
+        }
+    }
+    QVERIFY(onArc > 5);
+}
+
+void EffectHelpersTest::tangentArcOfCollinearPointsIsALine() {
+    QPainterPath path;
+    path.moveTo(0, 0);
+    EffectPaths::addTangentArc(path, QPointF(50, 0), QPointF(100, 0), 14);
+    QCOMPARE(path.currentPosition(), QPointF(50, 0));
+    QCOMPARE(path.elementCount(), 2);
+}
+
+void EffectHelpersTest::gaussianBlurSpreadsAnEdgeByItsDeviation() {
+    QImage image = blankCanvas(80, 40);
+    QPainter(&image).fillRect(0, 0, 40, 40, Qt::white);
+    const double sigma = 4;
+    EffectFilters::gaussianBlur(image, sigma);
+    // Across a straight edge a Gaussian blur gives the normal distribution's tail.
+    for (int x = 30; x < 50; ++x) {
+        const double distance = (x + 0.5) - 40;
+        const double expected = 0.5 * std::erfc(distance / (sigma * std::numbers::sqrt2));
+        QVERIFY2(std::abs(qAlpha(image.pixel(x, 20)) / 255.0 - expected) < 0.02,
+                 qPrintable(
+                     QStringLiteral("x %1: %2 vs %3").arg(x).arg(qAlpha(image.pixel(x, 20))).arg(expected)));
+    }
+}
+
+void EffectHelpersTest::blurStaysInsideItsReachAndKeepsTheAmountOfColour() {
+    QImage image = blankCanvas(200, 200);
+    const QRectF square(80, 80, 40, 40);
+    const double radius = 8;
+    const QRectF reach = square.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius);
+    {
+        QPainter painter(&image);
+        EffectFilters::drawBlurred(painter, {reach}, radius,
+                                   [&](QPainter& layer) { layer.fillRect(square, Qt::white); });
+    }
+    double total = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            if (!reach.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5))) {
+                QCOMPARE(alpha, 0);
+            }
+            total += alpha / 255.0;
+        }
+    }
+    QVERIFY2(std::abs(total - 1600) < 1600 * 0.03, qPrintable(QString::number(total)));
+    QVERIFY(alphaAt(image, 100, 100) > 0.9);                                   // the middle stays solid
+    QVERIFY(alphaAt(image, 80, 100) > 0.35 && alphaAt(image, 80, 100) < 0.65); // the edge is half
+}
+
+void EffectHelpersTest::blurOverEdgeStripsEqualsBlurOverTheWholeCanvas() {
+    const QRectF bounds(0, 0, 320, 200);
+    const auto ring = [](QPainter& layer) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(6, 6, 308, 188), 18, 18);
+        layer.strokePath(path, QPen(QColor(255, 120, 0), 12));
+    };
+    QImage whole = blankCanvas(320, 200);
+    QImage strips = blankCanvas(320, 200);
+    {
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EffectFilters::drawBlurred(painter, {bounds}, 12, ring);
+    }
+    {
+        QPainter painter(&strips);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EffectFilters::drawBlurred(painter, EffectFilters::edgeBand(bounds, 12 + 6 + 36 + 8), 12, ring);
+    }
+    QVERIFY(alphaAt(whole, 10, 100) > 0.3);
+    QVERIFY2(largestDifference(whole, strips) <= 2,
+             qPrintable(QString::number(largestDifference(whole, strips))));
+}
+
+void EffectHelpersTest::shadowFallsBehindTheShapeAtItsOffset() {
+    QImage image = blankCanvas(200, 200);
+    const QRectF square(60, 60, 60, 60);
+    {
+        QPainter painter(&image);
+        EffectFilters::drawWithShadow(painter, {QRectF(0, 0, 200, 200)}, QColor(0, 0, 255), 8,
+                                      QPointF(12, 12),
+                                      [&](QPainter& layer) { layer.fillRect(square, Qt::white); });
+    }
+    QCOMPARE(image.pixelColor(90, 90), QColor(Qt::white)); // the shape on top, unblurred
+    const QColor below = image.pixelColor(125, 125);       // inside the shifted shadow
+    QVERIFY(below.alphaF() > 0.5);
+    QCOMPARE(below.blue(), 255);
+    QCOMPARE(below.red(), 0);
+    QVERIFY(alphaAt(image, 55, 55) < 0.05); // the shadow is shifted away from the top left
+}
+
+QTEST_MAIN(EffectHelpersTest)
+#include "tst_effecthelpers.moc"
