@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFileInfo>
+#include <optional>
 
 // GLib uses "signals" as a member name; Qt defines it as a keyword macro.
 #undef signals
@@ -15,20 +17,39 @@ const QString a11yBusPath = QStringLiteral("/org/a11y/bus");
 const QString a11yStatusInterface = QStringLiteral("org.a11y.Status");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
+// The session bus, when the desktop runs one. Without an address and without the usual socket, libdbus
+// would start a bus of its own through dbus-launch, which waits on the X server without a time limit.
+std::optional<QDBusConnection> sessionBus() {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty() || !QFileInfo(runtime + QStringLiteral("/bus")).exists()) {
+            return std::nullopt;
+        }
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return std::nullopt;
+    }
+    return bus;
+}
+
 } // namespace
 
 AtspiDesktop::AtspiDesktop(std::chrono::milliseconds timeout)
     : timeout_(timeout) {}
 
 bool AtspiDesktop::isEnabled() const {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    std::optional<QDBusConnection> bus = sessionBus();
+    if (!bus) {
         return false;
     }
     QDBusMessage get = QDBusMessage::createMethodCall(a11yBusService, a11yBusPath, propertiesInterface,
                                                       QStringLiteral("Get"));
     get << a11yStatusInterface << QStringLiteral("IsEnabled");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, static_cast<int>(timeout_.count()));
+    // Where the desktop has not started its accessibility bus, accessibility is off; asking must not
+    // start one.
+    get.setAutoStartService(false);
+    const QDBusMessage reply = bus->call(get, QDBus::Block, static_cast<int>(timeout_.count()));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return false;
     }
@@ -36,14 +57,14 @@ bool AtspiDesktop::isEnabled() const {
 }
 
 bool AtspiDesktop::enable() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    std::optional<QDBusConnection> bus = sessionBus();
+    if (!bus) {
         return false;
     }
     QDBusMessage set = QDBusMessage::createMethodCall(a11yBusService, a11yBusPath, propertiesInterface,
                                                       QStringLiteral("Set"));
     set << a11yStatusInterface << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
-    const QDBusMessage reply = bus.call(set, QDBus::Block, static_cast<int>(timeout_.count()));
+    const QDBusMessage reply = bus->call(set, QDBus::Block, static_cast<int>(timeout_.count()));
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
@@ -58,8 +79,9 @@ bool AtspiDesktop::connect() {
     if (qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS")) {
         QDBusMessage getAddress = QDBusMessage::createMethodCall(a11yBusService, a11yBusPath, a11yBusService,
                                                                  QStringLiteral("GetAddress"));
+        getAddress.setAutoStartService(false);
         const QDBusMessage reply =
-            QDBusConnection::sessionBus().call(getAddress, QDBus::Block, static_cast<int>(timeout_.count()));
+            sessionBus()->call(getAddress, QDBus::Block, static_cast<int>(timeout_.count()));
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             return false;
         }
@@ -73,6 +95,14 @@ bool AtspiDesktop::connect() {
     atspi_set_timeout(timeoutMs, 4 * timeoutMs);
     // 0: connected now; 1: this process connected before.
     connected_ = atspi_init() <= 1;
+    if (connected_) {
+        // Every probe reads the applications afresh; libatspi would otherwise keep names and children
+        // until the application reports a change.
+        if (AtspiAccessible* desktop = atspi_get_desktop(0)) {
+            atspi_accessible_set_cache_mask(desktop, ATSPI_CACHE_NONE);
+            g_object_unref(desktop);
+        }
+    }
     return connected_;
 }
 

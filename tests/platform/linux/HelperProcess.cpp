@@ -37,7 +37,7 @@ void HelperProcess::stop() {
         return;
     }
     process_.closeWriteChannel();
-    if (!process_.waitForFinished(2000)) {
+    if (!process_.waitForFinished(500)) {
         process_.terminate();
         if (!process_.waitForFinished(2000)) {
             process_.kill();
