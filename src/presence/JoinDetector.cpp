@@ -121,11 +121,14 @@ void JoinDetector::probeZoomIDs() {
     probeInFlight_ = true;
     const QPointer<JoinDetector> self(this);
     MeetingPresence::probeZoomMeetingIDs(*backend_, [self](const QSet<QString>& ids) {
-        if (!self) {
-            return;
+        if (JoinDetector* detector = self.data()) {
+            detector->finishProbe(ids);
         }
-        self->probedZoomIDs_ = ids;
-        self->probeInFlight_ = false;
-        self->services_.log(QStringLiteral("Wendrel: Zoom meeting IDs from info popover: ") + describe(ids));
     });
+}
+
+void JoinDetector::finishProbe(const QSet<QString>& ids) {
+    probedZoomIDs_ = ids;
+    probeInFlight_ = false;
+    services_.log(QStringLiteral("Wendrel: Zoom meeting IDs from info popover: ") + describe(ids));
 }

@@ -37,6 +37,7 @@ public:
 private:
     bool startedInWindow(Instant started, const Meeting& meeting) const;
     void probeZoomIDs();
+    void finishProbe(const QSet<QString>& ids);
 
     QPointer<PresenceBackend> backend_;
     SystemServices& services_;

@@ -1,11 +1,11 @@
 #include "presence/MeetingPresence.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -71,7 +71,7 @@ std::vector<AppWindows> withWindows(PresenceBackend& backend, const std::vector<
 
 // The user-perceived characters of a text, each as one number: its code point, or for a character made
 // of several code points a number above the Unicode range shared by both texts being compared.
-std::vector<char32_t> characterKeys(const QString& text, QHash<QString, char32_t>& clusters) {
+std::vector<char32_t> characterKeys(const QString& text, std::map<QString, char32_t>& clusters) {
     std::vector<char32_t> keys;
     keys.reserve(static_cast<std::size_t>(text.size()));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -86,12 +86,9 @@ std::vector<char32_t> characterKeys(const QString& text, QHash<QString, char32_t
             keys.push_back(cluster.size() == 1 ? cluster[0].unicode()
                                                : QChar::surrogateToUcs4(cluster[0], cluster[1]));
         } else {
-            const QString key = cluster.toString();
-            auto found = clusters.constFind(key);
-            if (found == clusters.constEnd()) {
-                found = clusters.insert(key, static_cast<char32_t>(0x110000 + clusters.size()));
-            }
-            keys.push_back(*found);
+            const auto [found, inserted] =
+                clusters.try_emplace(cluster.toString(), static_cast<char32_t>(0x110000 + clusters.size()));
+            keys.push_back(found->second);
         }
         start = end;
     }
@@ -463,7 +460,7 @@ QString MeetingPresence::normalize(const QString& text) {
 }
 
 bool MeetingPresence::titlesMatch(const QString& meetingTitle, const QString& callTitle) {
-    QHash<QString, char32_t> clusters;
+    std::map<QString, char32_t> clusters;
     std::vector<char32_t> a = characterKeys(normalize(meetingTitle), clusters);
     const std::vector<char32_t> b = characterKeys(normalize(callTitle), clusters);
     if (a.size() <= 2 || b.size() <= 2) {
@@ -485,9 +482,11 @@ std::size_t MeetingPresence::levenshtein(const std::vector<char32_t>& a, const s
     }
     for (std::size_t i = 1; i <= a.size(); ++i) {
         current[0] = i;
+        const char32_t character = a[i - 1];
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t substitution = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, substitution});
+            const std::size_t substitution = previous[j - 1] + (character == b[j - 1] ? 0 : 1);
+            const std::size_t insertionOrDeletion = std::min(previous[j], current[j - 1]) + 1;
+            current[j] = std::min(substitution, insertionOrDeletion);
         }
         std::swap(previous, current);
     }
