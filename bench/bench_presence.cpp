@@ -100,6 +100,17 @@ void titlesMatch200Characters(benchmark::State& state) {
 }
 BENCHMARK(titlesMatch200Characters)->Arg(1)->Arg(0)->ArgName("similar")->Unit(benchmark::kMicrosecond);
 
+// The folding step alone, to tell it apart from the distance.
+void normalize200Characters(benchmark::State& state) {
+    const QString title =
+        title200(QStringLiteral("Réunion trimestrielle de planification — équipe produit "));
+    for (auto _ : state) {
+        QString folded = MeetingPresence::normalize(title);
+        benchmark::DoNotOptimize(folded);
+    }
+}
+BENCHMARK(normalize200Characters)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
