@@ -10,8 +10,7 @@ namespace {
 
 // Commands that draw or run web pages need a GUI application; the rest run without a display.
 bool needsGui(const QString& command) {
-    return command == QLatin1String("render") || command == QLatin1String("effect-check") ||
-           command == QLatin1String("presence");
+    return command == QLatin1String("render") || command == QLatin1String("effect-check");
 }
 
 } // namespace

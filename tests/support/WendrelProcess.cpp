@@ -8,11 +8,14 @@ QJsonObject WendrelRun::json() const {
     return QJsonDocument::fromJson(out).object();
 }
 
-WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& environment,
-                      int timeoutMilliseconds) {
+WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& additions,
+                      const QStringList& removals, int timeoutMilliseconds) {
     QProcess process;
     QProcessEnvironment combined = QProcessEnvironment::systemEnvironment();
-    combined.insert(environment);
+    combined.insert(additions);
+    for (const QString& name : removals) {
+        combined.remove(name);
+    }
     process.setProcessEnvironment(combined);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(QStringLiteral(WENDREL_EXECUTABLE), arguments);

@@ -14,7 +14,8 @@ struct WendrelRun {
     QJsonObject json() const;
 };
 
-// Runs the built wendrel executable with `arguments`, the test's environment plus `environment`. The event
-// loop keeps running meanwhile, so a server in the test process can answer it.
-WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& environment = {},
-                      int timeoutMilliseconds = 60000);
+// Runs the built wendrel executable with `arguments` in the test's environment, with `additions` set and the
+// variables named in `removals` unset. The event loop keeps running meanwhile, so a server in the test
+// process can answer it.
+WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& additions = {},
+                      const QStringList& removals = {}, int timeoutMilliseconds = 60000);
