@@ -1,0 +1,242 @@
+#include "EffectRun.h"
+#include "customeffects/ui/CustomEffectErrorLog.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+class RecordingErrorLog final : public CustomEffectErrorLog {
+public:
+    void setLastError(const QString& effectID, const QString& message) override {
+        errors[effectID] = message;
+    }
+    void clearLastError(const QString& effectID) override { errors.remove(effectID); }
+    QMap<QString, QString> errors;
+};
+
+const QString registrationMessage =
+    QStringLiteral("The script must call Wendrel.register({ draw(ctx, s) { \u2026 } }).");
+
+} // namespace
+
+// Effect pages in the real web engine: how scripts start, fail, are watched and receive their state.
+class CustomEffectViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void reportsScriptFailures_data();
+    void reportsScriptFailures();
+    void runsACleanScript();
+    void recordsTheLastErrorPerEffect();
+    void failsWhenSetupNeverFinishes();
+    void failsWhenDrawNeverReturns();
+    void watchesForSlowFrames_data();
+    void watchesForSlowFrames();
+    void keepsScriptEndsInsideStrings();
+    void clampsFrameRateAndScale_data();
+    void clampsFrameRateAndScale();
+    void buildsTheFrameState();
+    void updateReachesThePage();
+    void reportsNothingAfterStop();
+
+private:
+    RecordingErrorLog errorLog_;
+};
+
+void CustomEffectViewTest::cleanup() {
+    CustomEffectView::setErrorLog(nullptr);
+    errorLog_.errors.clear();
+}
+
+void CustomEffectViewTest::reportsScriptFailures_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("never registers") << "never-registers.js" << registrationMessage;
+    QTest::newRow("registers without draw") << "registers-without-draw.js" << registrationMessage;
+    // The engine's own message comes first; the registration message after it is not reported.
+    QTest::newRow("top-level syntax error") << "syntax-error.js"
+                                            << "Uncaught SyntaxError: Unexpected token ';' (line 3)";
+    QTest::newRow("draw throws") << "draw-throws.js"
+                                 << "draw failed: boom (line 4)";
+    QTest::newRow("draw throws a text") << "draw-throws-text.js"
+                                        << "draw failed: plain text";
+    QTest::newRow("setup rejects") << "setup-throws.js"
+                                   << "setup failed: no scene (line 5)";
+    QTest::newRow("unhandled rejection") << "unhandled-rejection.js"
+                                         << "nobody listens";
+    QTest::newRow("error in a timer of the script")
+        << "top-level-error-later.js"
+        << "Uncaught ReferenceError: undefinedFunction is not defined (line 4)";
+    QTest::newRow("unknown mode") << "unknown-mode.js"
+                                  << "Unknown mode 'vr'. Use 2d, webgl2, three or webgpu.";
+    QTest::newRow("webgpu unavailable") << "webgpu.js"
+                                        << "WebGPU isn't available on this computer.";
+}
+
+void CustomEffectViewTest::reportsScriptFailures() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, message);
+    EffectRun run(EffectRun::fixture(fixture));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 10000);
+    QCOMPARE(run.failures(), QStringList{message});
+    // Reported by the page itself, long before the start watchdog would have given up.
+    QVERIFY2(run.failedAfter() < CustomEffectView::startLimit,
+             qPrintable(QString::number(run.failedAfter())));
+    QVERIFY(run.view().hasFailed());
+    QVERIFY(run.view().webView() == nullptr);
+    QTest::qWait(300);
+    QCOMPARE(run.failures().size(), 1);
+}
+
+void CustomEffectViewTest::runsACleanScript() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("glow-2d.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.__wendrelFrames")).toInt() > 10, 5000);
+    QVERIFY(run.failures().isEmpty());
+    QVERIFY(run.view().webView() != nullptr);
+    QCOMPARE(run.view().effectID(), QStringLiteral("test-effect"));
+}
+
+void CustomEffectViewTest::recordsTheLastErrorPerEffect() {
+    CustomEffectView::setErrorLog(&errorLog_);
+    errorLog_.errors.insert(QStringLiteral("glow"), QStringLiteral("an earlier failure"));
+    {
+        EffectRun failing(EffectRun::fixture(QStringLiteral("draw-throws.js")), EffectRun::warning(60),
+                          QStringLiteral("thrower"));
+        EffectRun clean(EffectRun::fixture(QStringLiteral("glow-2d.js")), EffectRun::warning(60),
+                        QStringLiteral("glow"));
+        QTRY_VERIFY_WITH_TIMEOUT(!failing.failures().isEmpty() && clean.view().isReady(), 10000);
+    }
+    QCOMPARE(errorLog_.errors, (QMap<QString, QString>{{QStringLiteral("thrower"),
+                                                        QStringLiteral("draw failed: boom (line 4)")}}));
+}
+
+void CustomEffectViewTest::failsWhenSetupNeverFinishes() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("setup-waits.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 12000);
+    QCOMPARE(run.failures(), QStringList{QStringLiteral("The effect didn't start within 6 seconds.")});
+    QVERIFY2(run.failedAfter() > 6.0 && run.failedAfter() < 7.6,
+             qPrintable(QString::number(run.failedAfter())));
+    QVERIFY(!run.view().isReady());
+}
+
+void CustomEffectViewTest::failsWhenDrawNeverReturns() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("endless-loop.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    const double readyAt = run.secondsSinceCreation();
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 15000);
+    QCOMPARE(run.failures(),
+             QStringList{QStringLiteral("The effect stopped responding (probably an endless loop).")});
+    const double silence =
+        run.view().secondsSinceLastHeartbeat() - (run.secondsSinceCreation() - run.failedAfter());
+    QVERIFY2(silence > 4.0 && silence < 5.6, qPrintable(QString::number(silence)));
+    // The loop starts three seconds after ready; heartbeats kept the effect alive until then.
+    const double afterReady = run.failedAfter() - readyAt;
+    QVERIFY2(afterReady > 6.0 && afterReady < 9.5, qPrintable(QString::number(afterReady)));
+}
+
+void CustomEffectViewTest::watchesForSlowFrames_data() {
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("46 slow frames") << "[46]" << true;
+    QTest::newRow("45 slow frames") << "[45]" << false;
+    QTest::newRow("45 slow, one fast, 45 slow") << "[45, 45]" << false;
+}
+
+void CustomEffectViewTest::watchesForSlowFrames() {
+    QFETCH(QString, plan);
+    QFETCH(bool, fails);
+    EffectRun run(
+        EffectRun::fixture(QStringLiteral("slow-frames.js"), {{QStringLiteral("SLOW_PLAN"), plan}}));
+    if (fails) {
+        QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 20000);
+        QCOMPARE(run.failures().size(), 1);
+        static const QRegularExpression slow(
+            QStringLiteral("^Too slow: each frame takes about (\\d+) ms\\. Draw less, or lower `scale`\\.$"));
+        const auto match = slow.match(run.failures().constFirst());
+        QVERIFY2(match.hasMatch(), qPrintable(run.failures().constFirst()));
+        QVERIFY(match.captured(1).toInt() >= 41);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.done === true")).toBool(), 20000);
+        QVERIFY2(run.failures().isEmpty(), qPrintable(run.failures().join(QLatin1Char('\n'))));
+        QVERIFY(run.view().isReady());
+    }
+}
+
+void CustomEffectViewTest::keepsScriptEndsInsideStrings() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("script-end-in-string.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    QCOMPARE(run.evaluate(QStringLiteral("window.probe")).toString(),
+             QStringLiteral("a </script> b </script> c </script"));
+    QVERIFY(run.failures().isEmpty());
+}
+
+void CustomEffectViewTest::clampsFrameRateAndScale_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<double>("shortestFrame"); // milliseconds, at least
+    QTest::addColumn<double>("longestShortestFrame");
+    QTest::addColumn<double>("pixelRatio");
+    // 1000 / fps - 2 milliseconds between drawn frames.
+    QTest::newRow("defaults: 30 fps, full scale, 2d") << "{}" << 31.3 << 200.0 << 1.0;
+    QTest::newRow("fps 1 runs at 10") << "{ fps: 1 }" << 98.0 << 500.0 << 1.0;
+    QTest::newRow("fps 100 runs at 60") << "{ fps: 100 }" << 14.6 << 200.0 << 1.0;
+    QTest::newRow("scale 0.1 is 0.25") << "{ scale: 0.1 }" << 31.3 << 200.0 << 0.25;
+    QTest::newRow("scale 3 is 1") << "{ scale: 3, mode: '2d' }" << 31.3 << 200.0 << 1.0;
+    QTest::newRow("scale 0.5 stays") << "{ scale: 0.5 }" << 31.3 << 200.0 << 0.5;
+}
+
+void CustomEffectViewTest::clampsFrameRateAndScale() {
+    QFETCH(QString, settings);
+    QFETCH(double, shortestFrame);
+    QFETCH(double, longestShortestFrame);
+    QFETCH(double, pixelRatio);
+    EffectRun run(EffectRun::fixture(QStringLiteral("clamps.js"), {{QStringLiteral("SETTINGS"), settings}}));
+    QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.frames.length")).toInt() >= 12, 15000);
+    const double shortest =
+        run.evaluate(
+               QStringLiteral("Math.min(...window.frames.slice(1).map((t, i) => t - window.frames[i]))"))
+            .toDouble();
+    QVERIFY2(shortest >= shortestFrame && shortest < longestShortestFrame,
+             qPrintable(QString::number(shortest)));
+    QCOMPARE(run.evaluate(QStringLiteral("window.pixelRatio")).toDouble(), pixelRatio);
+    QCOMPARE(run.evaluate(QStringLiteral("window.kind")).toString(),
+             QStringLiteral("CanvasRenderingContext2D"));
+    QVERIFY(run.failures().isEmpty());
+}
+
+void CustomEffectViewTest::buildsTheFrameState() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("frame-state.js")), EffectRun::warning(60.0));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 10000);
+    QCOMPARE(run.failures().constFirst(),
+             QStringLiteral(
+                 "draw failed: {\"progress\":0.5,\"secondsLeft\":60,\"critical\":false,\"intensity\":1,"
+                 "\"css\":\"rgb(255, 149, 0)\",\"dtCapped\":true,\"size\":[400,300,400,300,1]} (line 4)"));
+}
+
+void CustomEffectViewTest::updateReachesThePage() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("update.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    QTest::qWait(1000);
+    QVERIFY(run.failures().isEmpty());
+    run.view().update(EffectRun::critical(0.55, QColor(255, 0, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 5000);
+    // t went on and setup's data survived: the page was not reloaded.
+    QCOMPARE(run.failures(),
+             QStringList{QStringLiteral(
+                 "draw failed: critical 1 0.55 rgb(255, 0, 0) rgba(255, 0, 0, 0.5) t true data 0 (line 8)")});
+}
+
+void CustomEffectViewTest::reportsNothingAfterStop() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("top-level-error-later.js")));
+    run.view().stop();
+    QVERIFY(run.view().webView() == nullptr);
+    run.view().update(EffectRun::critical(1.0, Qt::red));
+    QTest::qWait(CustomEffectView::startLimit * 1000 + 1500);
+    QVERIFY(run.failures().isEmpty());
+    QVERIFY(!run.view().hasFailed());
+}
+
+QTEST_MAIN(CustomEffectViewTest)
+#include "tst_customeffectview.moc"
