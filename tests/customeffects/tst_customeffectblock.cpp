@@ -75,8 +75,6 @@ void CustomEffectBlockTest::blocksAddresses() {
 }
 
 void CustomEffectBlockTest::pagesReachNothing() {
-    CountingServer server;
-    QVERIFY(server.listen());
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString imagePath = folder.filePath(QStringLiteral("dot.svg"));
@@ -85,23 +83,27 @@ void CustomEffectBlockTest::pagesReachNothing() {
         QVERIFY(image.open(QIODevice::WriteOnly));
         image.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
     }
-    const QString script =
-        EffectRun::fixture(QStringLiteral("network.js"),
-                           {{QStringLiteral("SERVER"), server.address()},
-                            {QStringLiteral("FILE_URL"), QUrl::fromLocalFile(imagePath).toString()}});
+    const auto scriptFor = [&](const CountingServer& server) {
+        return EffectRun::fixture(QStringLiteral("network.js"),
+                                  {{QStringLiteral("SERVER"), server.address()},
+                                   {QStringLiteral("FILE_URL"), QUrl::fromLocalFile(imagePath).toString()}});
+    };
 
-    // Without the block the same script reaches the server: the server sees what a page sends.
+    // Without the block the same script reaches its server: the server sees what a page sends.
+    CountingServer reachable;
+    QVERIFY(reachable.listen());
     {
         QWebEngineProfile plainProfile;
         QWebEnginePage plainPage(&plainProfile);
         plainPage.setHtml(
-            QStringLiteral("<!doctype html><body><script>window.Wendrel = { register() {} };\n") + script +
-            QStringLiteral("</script>"));
-        QTRY_VERIFY_WITH_TIMEOUT(server.connections >= 3, 15000);
+            QStringLiteral("<!doctype html><body><script>window.Wendrel = { register() {} };\n") +
+            scriptFor(reachable) + QStringLiteral("</script>"));
+        QTRY_VERIFY_WITH_TIMEOUT(reachable.connections >= 3, 15000);
     }
-    server.connections = 0;
 
-    EffectRun run(script);
+    CountingServer server;
+    QVERIFY(server.listen());
+    EffectRun run(scriptFor(server));
     QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
     for (const QString& attempt : attempts) {
         QTRY_COMPARE_WITH_TIMEOUT(

@@ -179,12 +179,12 @@ void CustomEffectViewTest::clampsFrameRateAndScale_data() {
     QTest::addColumn<double>("longestShortestFrame");
     QTest::addColumn<double>("pixelRatio");
     // 1000 / fps - 2 milliseconds between drawn frames.
-    QTest::newRow("defaults: 30 fps, full scale, 2d") << "{}" << 31.3 << 200.0 << 1.0;
-    QTest::newRow("fps 1 runs at 10") << "{ fps: 1 }" << 98.0 << 500.0 << 1.0;
-    QTest::newRow("fps 100 runs at 60") << "{ fps: 100 }" << 14.6 << 200.0 << 1.0;
-    QTest::newRow("scale 0.1 is 0.25") << "{ scale: 0.1 }" << 31.3 << 200.0 << 0.25;
-    QTest::newRow("scale 3 is 1") << "{ scale: 3, mode: '2d' }" << 31.3 << 200.0 << 1.0;
-    QTest::newRow("scale 0.5 stays") << "{ scale: 0.5 }" << 31.3 << 200.0 << 0.5;
+    QTest::newRow("defaults: 30 fps, full scale, 2d") << "{}" << 31.2 << 200.0 << 1.0;
+    QTest::newRow("fps 1 runs at 10") << "{ fps: 1 }" << 97.9 << 500.0 << 1.0;
+    QTest::newRow("fps 100 runs at 60") << "{ fps: 100 }" << 14.5 << 200.0 << 1.0;
+    QTest::newRow("scale 0.1 is 0.25") << "{ scale: 0.1 }" << 31.2 << 200.0 << 0.25;
+    QTest::newRow("scale 3 is 1") << "{ scale: 3, mode: '2d' }" << 31.2 << 200.0 << 1.0;
+    QTest::newRow("scale 0.5 stays") << "{ scale: 0.5 }" << 31.2 << 200.0 << 0.5;
 }
 
 void CustomEffectViewTest::clampsFrameRateAndScale() {

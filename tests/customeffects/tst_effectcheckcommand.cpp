@@ -58,9 +58,8 @@ void EffectCheckCommandTest::checksScripts() {
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), output);
     const QString standardError = QString::fromUtf8(process.readAllStandardError());
-    if (!errors.isEmpty()) {
-        QCOMPARE(standardError, errors);
-    }
+    // The toolkit may warn about the environment first; the command's own message is the last line.
+    QVERIFY2(standardError.endsWith(errors), qPrintable(standardError));
     QCOMPARE(process.exitCode(), exitCode);
 }
 
