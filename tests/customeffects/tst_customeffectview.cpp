@@ -65,6 +65,8 @@ void CustomEffectViewTest::reportsScriptFailures_data() {
         << "Uncaught ReferenceError: undefinedFunction is not defined (line 4)";
     QTest::newRow("unknown mode") << "unknown-mode.js"
                                   << "Unknown mode 'vr'. Use 2d, webgl2, three or webgpu.";
+    QTest::newRow("unknown messages are ignored, an error without text is not") << "posts-junk.js"
+                                                                                << "Unknown error";
     QTest::newRow("webgpu unavailable") << "webgpu.js"
                                         << "WebGPU isn't available on this computer.";
 }
