@@ -34,6 +34,7 @@ private slots:
     void clampsFrameRateAndScale();
     void buildsTheFrameState();
     void updateReachesThePage();
+    void updateWhileLoadingIsKept();
 
 private:
     RecordingErrorLog errorLog_;
@@ -156,7 +157,7 @@ void CustomEffectViewTest::buildsTheFrameState() {
     QCOMPARE(run.failures().constFirst(),
              QStringLiteral(
                  "draw failed: {\"progress\":0.5,\"secondsLeft\":60,\"critical\":false,\"intensity\":1,"
-                 "\"css\":\"rgb(255, 149, 0)\",\"dtCapped\":true,\"size\":[400,300,400,300,1]} (line 4)"));
+                 "\"css\":\"rgb(255, 149, 0)\",\"dtCapped\":true,\"size\":[400,300,400,300,1]} (line 7)"));
 }
 
 void CustomEffectViewTest::updateReachesThePage() {
@@ -171,5 +172,12 @@ void CustomEffectViewTest::updateReachesThePage() {
              QStringList{QStringLiteral(
                  "draw failed: critical 1 0.55 rgb(255, 0, 0) rgba(255, 0, 0, 0.5) t true data 0 (line 8)")});
 }
+void CustomEffectViewTest::updateWhileLoadingIsKept() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("fails-when-critical.js")));
+    run.view().update(EffectRun::critical(1.0, QColor(255, 0, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 10000);
+    QCOMPARE(run.failures(), QStringList{QStringLiteral("draw failed: critical in rgb(255, 0, 0) (line 5)")});
+}
+
 QTEST_MAIN(CustomEffectViewTest)
 #include "tst_customeffectview.moc"

@@ -56,13 +56,18 @@ void CustomEffectView::load(const CustomEffect& effect, const State& state) {
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("wendrel"), bridge_);
     page->setWebChannel(channel);
+    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        pageLoaded_ = true;
+        applyState();
+    });
     view->setPage(page);
     layout()->addWidget(view);
     webView_ = view;
 
+    stateJson_ = state.json();
     const QString text =
         CustomEffectPage::build({CustomEffectProfile::threeSource(), CustomEffectProfile::channelSource(),
-                                 state.json(), effect.source});
+                                 stateJson_, effect.source});
     page->setHtml(text, QUrl());
 
     started_ = monotonicSeconds();
@@ -74,8 +79,15 @@ void CustomEffectView::load(const CustomEffect& effect, const State& state) {
 }
 
 void CustomEffectView::update(const State& state) {
+    stateJson_ = state.json();
+    if (pageLoaded_) {
+        applyState();
+    }
+}
+
+void CustomEffectView::applyState() {
     if (webView_ != nullptr) {
-        webView_->page()->runJavaScript(QStringLiteral("window.__wendrelState = ") + state.json());
+        webView_->page()->runJavaScript(QStringLiteral("window.__wendrelState = ") + stateJson_);
     }
 }
 

@@ -53,6 +53,7 @@ private:
     void receive(const QJsonValue& message);
     void checkHealth();
     void fail(const QString& message);
+    void applyState();
 
     QString effectID_;
     QWebEngineView* webView_ = nullptr;
@@ -60,6 +61,10 @@ private:
     QTimer* watchdog_ = nullptr;
     double lastHeartbeat_ = 0.0; // monotonic seconds
     double started_ = 0.0;
+    // The latest state; handed over once the page has loaded, because a script run while the page is
+    // still loading reaches the document that is being replaced.
+    QString stateJson_;
+    bool pageLoaded_ = false;
     bool isReady_ = false;
     bool failed_ = false;
     FailureHandler onFailure_;
