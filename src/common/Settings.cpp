@@ -19,6 +19,38 @@ std::optional<bool> asFlag(const QVariant& value) {
     return std::nullopt;
 }
 
+std::optional<QString> asText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) {
+        return value.toString();
+    }
+    return std::nullopt;
+}
+
+std::optional<QStringList> asList(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QStringList:
+        return value.toStringList();
+    case QMetaType::QVariantList: {
+        QStringList result;
+        for (const QVariant& item : value.toList()) {
+            if (item.typeId() != QMetaType::QString) {
+                return std::nullopt;
+            }
+            result.append(item.toString());
+        }
+        return result;
+    }
+    // A list of one element written by a text store reads back as a single text.
+    case QMetaType::QString:
+        return QStringList{value.toString()};
+    // And an empty one as no value at all.
+    case QMetaType::UnknownType:
+        return QStringList{};
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void Settings::registerDefaults(const QVariantMap& defaults) {
@@ -27,67 +59,39 @@ void Settings::registerDefaults(const QVariantMap& defaults) {
     }
 }
 
-std::optional<QVariant> Settings::lookup(const QString& key) const {
-    if (auto stored = storedValue(key)) {
-        return stored;
+template <typename Convert>
+auto Settings::read(const QString& key, Convert convert) const -> decltype(convert(QVariant())) {
+    if (const auto stored = storedValue(key)) {
+        if (auto value = convert(*stored)) {
+            return value;
+        }
     }
-    if (defaults_.contains(key)) {
-        return defaults_.value(key);
+    const auto registered = defaults_.constFind(key);
+    if (registered != defaults_.constEnd()) {
+        return convert(*registered);
     }
     return std::nullopt;
 }
 
 bool Settings::flag(const QString& key) const {
-    if (auto stored = storedValue(key)) {
-        if (auto value = asFlag(*stored)) {
-            return *value;
-        }
-    }
-    if (defaults_.contains(key)) {
-        return asFlag(defaults_.value(key)).value_or(false);
-    }
-    return false;
+    return read(key, asFlag).value_or(false);
 }
 
 std::optional<QString> Settings::text(const QString& key) const {
-    const auto value = lookup(key);
-    if (!value || value->typeId() != QMetaType::QString) {
-        return std::nullopt;
-    }
-    return value->toString();
+    return read(key, asText);
 }
 
 std::optional<Instant> Settings::instant(const QString& key) const {
-    const auto value = storedValue(key);
-    if (!value || value->typeId() != QMetaType::QString) {
+    const auto stored = storedValue(key);
+    if (!stored) {
         return std::nullopt;
     }
-    return Instant::parseIso(value->toString());
+    const auto text = asText(*stored);
+    return text ? Instant::parseIso(*text) : std::nullopt;
 }
 
 QStringList Settings::list(const QString& key) const {
-    const auto value = lookup(key);
-    if (!value) {
-        return {};
-    }
-    if (value->typeId() == QMetaType::QStringList) {
-        return value->toStringList();
-    }
-    if (value->typeId() == QMetaType::QVariantList) {
-        QStringList result;
-        for (const QVariant& item : value->toList()) {
-            if (item.typeId() != QMetaType::QString) {
-                return {};
-            }
-            result.append(item.toString());
-        }
-        return result;
-    }
-    // A list of one element written by a text store reads back as a single text.
-    if (value->typeId() == QMetaType::QString) {
-        return {value->toString()};
-    }
-    return {};
+    return read(key, asList).value_or(QStringList());
 }
 
 void Settings::setFlag(const QString& key, bool value) {

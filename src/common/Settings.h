@@ -6,13 +6,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-
 #include <optional>
 
 // The user's settings by key. Registered defaults are a layer in memory that is never written; a read
 // returns the stored value, else the registered default. A stored value of the wrong type reads as
-// absent. Every write and removal emits changed(key), so views bound to a key follow writes made
-// elsewhere.
+// absent, so the registered default shows through it. Instants have no defaults. Every write and
+// removal emits changed(key), so views bound to a key follow writes made elsewhere.
 class Settings : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +39,9 @@ protected:
     virtual void eraseValue(const QString& key) = 0;
 
 private:
-    std::optional<QVariant> lookup(const QString& key) const;
+    // The stored value if `convert` accepts it, else the registered default if it accepts that.
+    template <typename Convert>
+    auto read(const QString& key, Convert convert) const -> decltype(convert(QVariant()));
     void write(const QString& key, const QVariant& value);
 
     QVariantMap defaults_;

@@ -15,8 +15,11 @@ QString firstCapture(const QRegularExpression& pattern, const QString& source, c
 } // namespace
 
 CustomEffect CustomEffect::fromSource(const QString& id, const QString& source) {
-    static const QRegularExpression namePattern(QStringLiteral("\\bname\\s*:\\s*[\"'`]([^\"'`]+)[\"'`]"));
-    static const QRegularExpression modePattern(QStringLiteral("\\bmode\\s*:\\s*[\"'`]([^\"'`]+)[\"'`]"));
+    // Unicode word boundaries and spaces, so that a name such as "éname:" does not count as "name:".
+    static const QRegularExpression namePattern(QStringLiteral("\\bname\\s*:\\s*[\"'`]([^\"'`]+)[\"'`]"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression modePattern(QStringLiteral("\\bmode\\s*:\\s*[\"'`]([^\"'`]+)[\"'`]"),
+                                                QRegularExpression::UseUnicodePropertiesOption);
     return CustomEffect{id, firstCapture(namePattern, source, id),
                         firstCapture(modePattern, source, QStringLiteral("2d")), source};
 }
@@ -31,4 +34,8 @@ QString CustomEffect::summary() const {
         description = QStringLiteral("WebGPU");
     }
     return QStringLiteral("Custom ") + description + QStringLiteral(" effect.");
+}
+
+size_t qHash(const CustomEffect& effect, size_t seed) noexcept {
+    return qHashMulti(seed, effect.id, effect.name, effect.mode, effect.source);
 }

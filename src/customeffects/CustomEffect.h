@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 // A script effect: the file name without ".js" as id, the display name and rendering mode read from the
@@ -18,3 +19,5 @@ struct CustomEffect {
 
     bool operator==(const CustomEffect&) const = default;
 };
+
+size_t qHash(const CustomEffect& effect, size_t seed = 0) noexcept;

@@ -1,49 +1,152 @@
 #include "common/Settings.h"
+#include "common/SettingsKeys.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
+    void registeredDefaultsOfTheTable_data();
+    void registeredDefaultsOfTheTable();
     void registeredDefaultReadsUntilWritten();
-    void unregisteredFlagReadsFalse();
+    void valueOfWrongTypeReadsAsAbsent_data();
     void valueOfWrongTypeReadsAsAbsent();
+    void instantsKeepMilliseconds();
+    void everyWriteSignalsItsKey_data();
     void everyWriteSignalsItsKey();
 };
 
+void SettingsTest::registeredDefaultsOfTheTable_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("expected"); // bool for flags, QString for texts, invalid for "nothing"
+    QTest::newRow("alertEffect") << "alertEffect" << QVariant(QStringLiteral("edgeGlow"));
+    QTest::newRow("customEffectsMainScreenOnly") << "customEffectsMainScreenOnly" << QVariant(false);
+    QTest::newRow("customEffectExamplesInstalled") << "customEffectExamplesInstalled" << QVariant(false);
+    QTest::newRow("autoJoinAtStart") << "autoJoinAtStart" << QVariant(false);
+    QTest::newRow("keepTintDuringSnooze") << "keepTintDuringSnooze" << QVariant(true);
+    QTest::newRow("quietWhilePresenting") << "quietWhilePresenting" << QVariant(true);
+    QTest::newRow("showDailyReport") << "showDailyReport" << QVariant(true);
+    QTest::newRow("showWeeklyReport") << "showWeeklyReport" << QVariant(true);
+    QTest::newRow("onboardingDone") << "onboardingDone" << QVariant(false);
+    QTest::newRow("lastReportDay") << "lastReportDay" << QVariant();
+    QTest::newRow("lastWeeklyReport") << "lastWeeklyReport" << QVariant();
+}
+
+void SettingsTest::registeredDefaultsOfTheTable() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, expected);
+    MemorySettings settings;
+    settings.registerDefaults(SettingsKeys::registeredDefaults());
+    if (expected.typeId() == QMetaType::Bool) {
+        QCOMPARE(settings.flag(key), expected.toBool());
+    } else if (expected.typeId() == QMetaType::QString) {
+        QCOMPARE(settings.text(key), expected.toString());
+    } else {
+        QVERIFY(!settings.instant(key).has_value());
+        QVERIFY(!settings.text(key).has_value());
+    }
+}
+
 void SettingsTest::registeredDefaultReadsUntilWritten() {
     MemorySettings settings;
-    settings.registerDefaults({{QStringLiteral("keepTintDuringSnooze"), true}});
+    settings.registerDefaults({{QStringLiteral("keepTintDuringSnooze"), true},
+                               {QStringLiteral("calendarSources"), QStringList{"a.ics", "b.ics"}}});
     QVERIFY(settings.flag(QStringLiteral("keepTintDuringSnooze")));
     settings.setFlag(QStringLiteral("keepTintDuringSnooze"), false);
     QVERIFY(!settings.flag(QStringLiteral("keepTintDuringSnooze")));
     settings.remove(QStringLiteral("keepTintDuringSnooze"));
     QVERIFY(settings.flag(QStringLiteral("keepTintDuringSnooze")));
+
+    QCOMPARE(settings.list(QStringLiteral("calendarSources")), (QStringList{"a.ics", "b.ics"}));
+    settings.setList(QStringLiteral("calendarSources"), {});
+    QCOMPARE(settings.list(QStringLiteral("calendarSources")), QStringList());
 }
 
-void SettingsTest::unregisteredFlagReadsFalse() {
-    MemorySettings settings;
-    QVERIFY(!settings.flag(QStringLiteral("autoJoinAtStart")));
-    QVERIFY(!settings.text(QStringLiteral("alertEffect")).has_value());
+void SettingsTest::valueOfWrongTypeReadsAsAbsent_data() {
+    using Write = std::function<void(Settings&, const QString&)>;
+    using Check = std::function<bool(const Settings&, const QString&)>;
+    QTest::addColumn<QVariant>("registered"); // invalid: nothing registered
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<Check>("check");
+
+    const Write flagTrue = [](Settings& s, const QString& k) { s.setFlag(k, true); };
+    const Write textMaybe = [](Settings& s, const QString& k) { s.setText(k, QStringLiteral("maybe")); };
+    const Write twoItems = [](Settings& s, const QString& k) {
+        s.setList(k, {QStringLiteral("a"), QStringLiteral("b")});
+    };
+
+    QTest::newRow("flag read as text")
+        << QVariant() << flagTrue << Check([](const Settings& s, const QString& k) { return !s.text(k); });
+    QTest::newRow("flag read as text, registered text shows")
+        << QVariant(QStringLiteral("edgeGlow")) << flagTrue
+        << Check([](const Settings& s, const QString& k) { return s.text(k) == QStringLiteral("edgeGlow"); });
+    QTest::newRow("other text read as flag, registered true shows")
+        << QVariant(true) << textMaybe
+        << Check([](const Settings& s, const QString& k) { return s.flag(k); });
+    QTest::newRow("other text read as flag, nothing registered")
+        << QVariant() << textMaybe << Check([](const Settings& s, const QString& k) { return !s.flag(k); });
+    QTest::newRow("text read as instant")
+        << QVariant() << textMaybe
+        << Check([](const Settings& s, const QString& k) { return !s.instant(k); });
+    QTest::newRow("flag read as instant")
+        << QVariant() << flagTrue << Check([](const Settings& s, const QString& k) { return !s.instant(k); });
+    QTest::newRow("list read as text")
+        << QVariant() << twoItems << Check([](const Settings& s, const QString& k) { return !s.text(k); });
+    QTest::newRow("flag read as list, registered list shows")
+        << QVariant(QStringList{"x"}) << flagTrue
+        << Check([](const Settings& s, const QString& k) { return s.list(k) == QStringList{"x"}; });
 }
 
 void SettingsTest::valueOfWrongTypeReadsAsAbsent() {
+    using Write = std::function<void(Settings&, const QString&)>;
+    using Check = std::function<bool(const Settings&, const QString&)>;
+    QFETCH(QVariant, registered);
+    QFETCH(Write, write);
+    QFETCH(Check, check);
+    const QString key = QStringLiteral("someKey");
     MemorySettings settings;
-    settings.setFlag(QStringLiteral("alertEffect"), true);
-    QVERIFY(!settings.text(QStringLiteral("alertEffect")).has_value());
-    settings.setText(QStringLiteral("lastReportDay"), QStringLiteral("yesterday"));
-    QVERIFY(!settings.instant(QStringLiteral("lastReportDay")).has_value());
+    if (registered.isValid()) {
+        settings.registerDefaults({{key, registered}});
+    }
+    write(settings, key);
+    QVERIFY(check(settings, key));
+}
+
+void SettingsTest::instantsKeepMilliseconds() {
+    MemorySettings settings;
+    const Instant when = Instant::fromSecondsSince1970(1765879200.25);
+    settings.setInstant(QStringLiteral("lastReportDay"), when);
+    QCOMPARE(settings.instant(QStringLiteral("lastReportDay")), when);
+    QCOMPARE(settings.text(QStringLiteral("lastReportDay")), QStringLiteral("2025-12-16T10:00:00.250Z"));
+    // An instant has no registered default.
+    settings.registerDefaults(
+        {{QStringLiteral("lastWeeklyReport"), QStringLiteral("2025-12-16T10:00:00.000Z")}});
+    QVERIFY(!settings.instant(QStringLiteral("lastWeeklyReport")).has_value());
+}
+
+void SettingsTest::everyWriteSignalsItsKey_data() {
+    using Write = std::function<void(Settings&)>;
+    QTest::addColumn<Write>("write");
+    QTest::newRow("flag") << Write([](Settings& s) { s.setFlag(QStringLiteral("k"), true); });
+    QTest::newRow("same text twice counts once each")
+        << Write([](Settings& s) { s.setText(QStringLiteral("k"), QStringLiteral("radar")); });
+    QTest::newRow("instant") << Write([](Settings& s) { s.setInstant(QStringLiteral("k"), Instant()); });
+    QTest::newRow("list") << Write([](Settings& s) { s.setList(QStringLiteral("k"), {}); });
+    QTest::newRow("remove") << Write([](Settings& s) { s.remove(QStringLiteral("k")); });
 }
 
 void SettingsTest::everyWriteSignalsItsKey() {
+    using Write = std::function<void(Settings&)>;
+    QFETCH(Write, write);
     MemorySettings settings;
     QSignalSpy spy(&settings, &Settings::changed);
-    settings.setText(QStringLiteral("alertEffect"), QStringLiteral("radar"));
-    settings.setText(QStringLiteral("alertEffect"), QStringLiteral("radar"));
-    settings.remove(QStringLiteral("alertEffect"));
-    QCOMPARE(spy.count(), 3);
-    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("alertEffect"));
+    write(settings);
+    write(settings);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("k"));
+    QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("k"));
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

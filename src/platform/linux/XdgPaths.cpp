@@ -33,4 +33,8 @@ QString wendrelDataFolder() {
     return dataHome() + QStringLiteral("/Wendrel");
 }
 
+QString effectsFolder() {
+    return wendrelDataFolder() + QStringLiteral("/Effects");
+}
+
 } // namespace XdgPaths

@@ -10,5 +10,7 @@ QString dataHome();
 QString cacheHome();
 // $XDG_DATA_HOME/Wendrel: the punctuality log and the effects folder live here.
 QString wendrelDataFolder();
+// $XDG_DATA_HOME/Wendrel/Effects: one script file per custom effect.
+QString effectsFolder();
 
 } // namespace XdgPaths

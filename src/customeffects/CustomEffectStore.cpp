@@ -1,0 +1,200 @@
+#include "customeffects/CustomEffectStore.h"
+
+#include "common/Settings.h"
+#include "customeffects/EffectExamples.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <algorithm>
+
+namespace {
+
+const QString extension = QStringLiteral(".js");
+
+// The file's text, or nothing when it cannot be read or is not valid UTF-8.
+std::optional<QString> readUtf8(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool isSlugCharacter(char32_t character) {
+    return QChar::isLetterOrNumber(character) || QChar::isMark(character);
+}
+
+// Lower case, pieces of letters, marks and digits of any script joined by "-"; "effect" when none.
+QString slugBase(const QString& name) {
+    QStringList pieces;
+    QString piece;
+    for (const char32_t character : name.toLower().toUcs4()) {
+        if (isSlugCharacter(character)) {
+            piece.append(QString::fromUcs4(&character, 1));
+        } else if (!piece.isEmpty()) {
+            pieces.append(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty()) {
+        pieces.append(piece);
+    }
+    return pieces.isEmpty() ? QStringLiteral("effect") : pieces.join(QLatin1Char('-'));
+}
+
+} // namespace
+
+CustomEffectStore::CustomEffectStore(const QString& directory, QObject* parent)
+    : QObject(parent)
+    , directory_(directory) {
+    QDir().mkpath(directory_);
+}
+
+bool CustomEffectStore::isValidIdentifier(const QString& id) {
+    return !id.isEmpty() && !id.contains(QLatin1Char('/')) && !id.contains(QChar(u'\0')) &&
+           id != QLatin1String(".") && id != QLatin1String("..");
+}
+
+QString CustomEffectStore::filePath(const QString& id) const {
+    return directory_ + QLatin1Char('/') + id + extension;
+}
+
+QList<CustomEffect> CustomEffectStore::all() const {
+    const QDir folder(directory_);
+    if (!folder.exists()) {
+        return {};
+    }
+    // Identifiers in plain text order, so that effects with equal names list in a fixed order.
+    QStringList identifiers;
+    for (const QString& fileName : folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+        // Exactly ".js" in lower case, after an identifier that the other operations accept.
+        if (fileName.endsWith(extension, Qt::CaseSensitive) &&
+            isValidIdentifier(fileName.chopped(extension.size()))) {
+            identifiers.append(fileName.chopped(extension.size()));
+        }
+    }
+    identifiers.sort(Qt::CaseSensitive);
+    QList<CustomEffect> effects;
+    for (const QString& id : identifiers) {
+        if (const auto text = readUtf8(filePath(id))) {
+            effects.append(CustomEffect::fromSource(id, *text));
+        }
+    }
+    QCollator collator(collationLocale_);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(effects.begin(), effects.end(),
+                     [&collator](const CustomEffect& a, const CustomEffect& b) {
+                         return collator.compare(a.name, b.name) < 0;
+                     });
+    return effects;
+}
+
+std::optional<CustomEffect> CustomEffectStore::effect(const QString& id) const {
+    if (!isValidIdentifier(id)) {
+        return std::nullopt;
+    }
+    const auto text = readUtf8(filePath(id));
+    if (!text) {
+        return std::nullopt;
+    }
+    return CustomEffect::fromSource(id, *text);
+}
+
+QString CustomEffectStore::uniqueSlug(const QString& name) const {
+    const QString base = slugBase(name);
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(filePath(candidate)); ++n) {
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    }
+    return candidate;
+}
+
+// Empty on success, else the file system's message.
+QString CustomEffectStore::writeAtomically(const QString& path, const QString& text) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return path + QStringLiteral(": ") + file.errorString();
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString message = file.errorString();
+        file.cancelWriting();
+        return path + QStringLiteral(": ") + message;
+    }
+    if (!file.commit()) {
+        return path + QStringLiteral(": ") + file.errorString();
+    }
+    return {};
+}
+
+CustomEffectStore::SaveResult CustomEffectStore::save(const QString& source,
+                                                      const std::optional<QString>& replacing) {
+    if (replacing && !isValidIdentifier(*replacing)) {
+        return {std::nullopt, QStringLiteral("\"%1\" is not a valid effect identifier.").arg(*replacing)};
+    }
+    const QString name = CustomEffect::fromSource(QStringLiteral("effect"), source).name;
+    const QString id = replacing ? *replacing : uniqueSlug(name);
+    const QString error = writeAtomically(filePath(id), source);
+    if (!error.isEmpty()) {
+        return {std::nullopt, error};
+    }
+    clearLastError(id);
+    return {CustomEffect::fromSource(id, source), {}};
+}
+
+bool CustomEffectStore::remove(const QString& id) {
+    if (!isValidIdentifier(id)) {
+        return false;
+    }
+    return QFile::remove(filePath(id));
+}
+
+void CustomEffectStore::installExamplesIfNeeded(Settings& settings) {
+    const QString key = QString::fromLatin1(examplesInstalledKey);
+    if (settings.flag(key)) {
+        return;
+    }
+    settings.setFlag(key, true);
+    const std::pair<const char*, QString> examples[] = {
+        {hazardTapeExampleId, EffectExamples::hazardTape()},
+        {sirenExampleId, EffectExamples::siren3D()},
+    };
+    for (const auto& [id, text] : examples) {
+        const QString path = filePath(QString::fromLatin1(id));
+        if (!QFileInfo::exists(path)) {
+            writeAtomically(path, text);
+        }
+    }
+}
+
+std::optional<QString> CustomEffectStore::lastError(const QString& id) const {
+    const auto found = lastErrors_.constFind(id);
+    if (found == lastErrors_.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+void CustomEffectStore::setLastError(const QString& id, const QString& message) {
+    lastErrors_.insert(id, message);
+    emit lastErrorChanged(id);
+}
+
+void CustomEffectStore::clearLastError(const QString& id) {
+    if (lastErrors_.remove(id) > 0) {
+        emit lastErrorChanged(id);
+    }
+}

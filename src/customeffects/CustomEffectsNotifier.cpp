@@ -1,0 +1,6 @@
+#include "customeffects/CustomEffectsNotifier.h"
+
+CustomEffectsNotifier& CustomEffectsNotifier::instance() {
+    static CustomEffectsNotifier notifier;
+    return notifier;
+}
