@@ -5,11 +5,19 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+CustomEffectStore& EffectRun::store() {
+    static QTemporaryDir folder;
+    static CustomEffectStore testStore(folder.path());
+    return testStore;
+}
+
 EffectRun::EffectRun(const QString& source, const CustomEffectState& state, const QString& id) {
+    CustomEffectView::setErrorStore(&store());
     sinceCreation_.start();
     view_ = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), state,
                                                [this](const QString& message) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customeffects/CustomEffectStore.h"
 #include "customeffects/ui/CustomEffectView.h"
 
 #include <QColor>
@@ -20,6 +21,9 @@ public:
     static CustomEffectState critical(double intensity, const QColor& color);
     // The fixture's text with each placeholder replaced.
     static QString fixture(const QString& name, const QList<std::pair<QString, QString>>& replacements = {});
+
+    // The store the views of the tests record their failures in, in a temporary folder.
+    static CustomEffectStore& store();
 
     CustomEffectView& view() { return *view_; }
     const QStringList& failures() const { return failures_; }

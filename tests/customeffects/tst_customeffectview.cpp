@@ -1,19 +1,8 @@
 #include "EffectRun.h"
-#include "customeffects/ui/CustomEffectErrorLog.h"
 
-#include <QMap>
 #include <QTest>
 
 namespace {
-
-class RecordingErrorLog final : public CustomEffectErrorLog {
-public:
-    void setLastError(const QString& effectID, const QString& message) override {
-        errors[effectID] = message;
-    }
-    void clearLastError(const QString& effectID) override { errors.remove(effectID); }
-    QMap<QString, QString> errors;
-};
 
 const QString registrationMessage =
     QStringLiteral("The script must call Wendrel.register({ draw(ctx, s) { \u2026 } }).");
@@ -35,14 +24,13 @@ private slots:
     void buildsTheFrameState();
     void updateReachesThePage();
     void updateWhileLoadingIsKept();
-
-private:
-    RecordingErrorLog errorLog_;
 };
 
 void CustomEffectViewTest::cleanup() {
-    CustomEffectView::setErrorLog(nullptr);
-    errorLog_.errors.clear();
+    const QStringList ids = EffectRun::store().lastErrors().keys();
+    for (const QString& id : ids) {
+        EffectRun::store().clearLastError(id);
+    }
 }
 
 void CustomEffectViewTest::reportsScriptFailures_data() {
@@ -97,8 +85,8 @@ void CustomEffectViewTest::runsACleanScript() {
 }
 
 void CustomEffectViewTest::recordsTheLastErrorPerEffect() {
-    CustomEffectView::setErrorLog(&errorLog_);
-    errorLog_.errors.insert(QStringLiteral("glow"), QStringLiteral("an earlier failure"));
+    CustomEffectStore& store = EffectRun::store();
+    store.setLastError(QStringLiteral("glow"), QStringLiteral("an earlier failure"));
     {
         EffectRun failing(EffectRun::fixture(QStringLiteral("draw-throws.js")), EffectRun::warning(60),
                           QStringLiteral("thrower"));
@@ -106,8 +94,8 @@ void CustomEffectViewTest::recordsTheLastErrorPerEffect() {
                         QStringLiteral("glow"));
         QTRY_VERIFY_WITH_TIMEOUT(!failing.failures().isEmpty() && clean.view().isReady(), 10000);
     }
-    QCOMPARE(errorLog_.errors, (QMap<QString, QString>{{QStringLiteral("thrower"),
-                                                        QStringLiteral("draw failed: boom (line 4)")}}));
+    QCOMPARE(store.lastErrors(), (QHash<QString, QString>{{QStringLiteral("thrower"),
+                                                           QStringLiteral("draw failed: boom (line 4)")}}));
 }
 
 void CustomEffectViewTest::keepsScriptEndsInsideStrings() {

@@ -1,8 +1,8 @@
 #include "customeffects/ui/CustomEffectView.h"
 
 #include "customeffects/CustomEffectPage.h"
+#include "customeffects/CustomEffectStore.h"
 #include "customeffects/ui/CustomEffectBridge.h"
-#include "customeffects/ui/CustomEffectErrorLog.h"
 #include "customeffects/ui/CustomEffectProfile.h"
 
 #include <QJsonObject>
@@ -15,7 +15,11 @@
 
 namespace {
 
-CustomEffectErrorLog* errorLog = nullptr;
+CustomEffectStore* errorStoreOverride = nullptr;
+
+CustomEffectStore& errorStore() {
+    return errorStoreOverride != nullptr ? *errorStoreOverride : CustomEffectStore::shared();
+}
 
 // The watchdog measures on the monotonic clock, so that a change of the wall clock is not a hang.
 double monotonicSeconds() {
@@ -42,8 +46,8 @@ CustomEffectView::~CustomEffectView() {
     stop();
 }
 
-void CustomEffectView::setErrorLog(CustomEffectErrorLog* log) {
-    errorLog = log;
+void CustomEffectView::setErrorStore(CustomEffectStore* store) {
+    errorStoreOverride = store;
 }
 
 void CustomEffectView::load(const CustomEffect& effect, const State& state) {
@@ -129,9 +133,7 @@ void CustomEffectView::receive(const QJsonValue& message) {
     if (type.toString() == QLatin1String("ready")) {
         isReady_ = true;
         lastHeartbeat_ = monotonicSeconds();
-        if (errorLog != nullptr) {
-            errorLog->clearLastError(effectID_);
-        }
+        errorStore().clearLastError(effectID_);
     } else if (type.toString() == QLatin1String("heartbeat")) {
         lastHeartbeat_ = monotonicSeconds();
     } else if (type.toString() == QLatin1String("error")) {
@@ -156,9 +158,7 @@ void CustomEffectView::fail(const QString& message) {
         return;
     }
     failed_ = true;
-    if (errorLog != nullptr) {
-        errorLog->setLastError(effectID_, message);
-    }
+    errorStore().setLastError(effectID_, message);
     stop();
     if (onFailure_) {
         // Queued: the owner may delete this view from the callback.

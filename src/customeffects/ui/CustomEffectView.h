@@ -8,7 +8,7 @@
 #include <functional>
 
 class CustomEffectBridge;
-class CustomEffectErrorLog;
+class CustomEffectStore;
 class QTimer;
 class QWebEngineView;
 
@@ -45,8 +45,9 @@ public:
     QWebEngineView* webView() const { return webView_; }
     double secondsSinceLastHeartbeat() const;
 
-    // Where failures are recorded for the editor; none by default. Not owned.
-    static void setErrorLog(CustomEffectErrorLog* log);
+    // The store whose lastError entries the views write: why an effect last failed, for the editor.
+    // CustomEffectStore::shared() unless another is set; not owned.
+    static void setErrorStore(CustomEffectStore* store);
 
 private:
     void load(const CustomEffect& effect, const State& state);
