@@ -5,41 +5,23 @@
 //   QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist tests/support/with-xvfb
 //   build/release/bench/bench_customeffect_startup
 #include "customeffects/CustomEffect.h"
+#include "customeffects/EffectExamples.h"
 #include "customeffects/ui/CustomEffectView.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
-
-const QString glow2D = QStringLiteral(R"js(Wendrel.register({ name: "Glow", draw(ctx, s) {
-  const w = 6 + 18 * s.progress;
-  ctx.strokeStyle = s.color.rgba(0.9 * s.intensity);
-  ctx.lineWidth = w;
-  ctx.strokeRect(w / 2, w / 2, s.width - w, s.height - w);
-} });)js");
-
-const QString cube3D = QStringLiteral(R"js(Wendrel.register({ name: "Cube", mode: "three", fps: 60,
-  setup({ THREE }, s) {
-    const scene = new THREE.Scene();
-    const camera = new THREE.PerspectiveCamera(30, s.width / s.height, 0.1, 100);
-    camera.position.z = 16;
-    const cube = new THREE.Mesh(new THREE.BoxGeometry(2, 2, 2),
-                                new THREE.MeshStandardMaterial({ color: s.color.css, metalness: 0.5 }));
-    scene.add(cube, new THREE.AmbientLight(0xffffff, 0.4), new THREE.PointLight(0xffffff, 1));
-    return { scene, camera, cube };
-  },
-  draw({ renderer }, s, { scene, camera, cube }) {
-    cube.rotation.y += 2 * s.dt;
-    renderer.render(scene, camera);
-  } });)js");
 
 CustomEffectState warningState() {
     const Instant now = Instant::fromDateTime(QDateTime::currentDateTimeUtc());
@@ -71,6 +53,26 @@ double processTreeMiB(const QString& pid) {
     return kib / 1024.0;
 }
 
+// Runs the event loop until the condition holds or the time is up. Unlike QTest::qWaitFor, it does not
+// sleep between rounds: the web engine does its browser-side work on this thread.
+bool runUntil(const std::function<bool()>& condition, int milliseconds) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+    return condition();
+}
+
+void runFor(int milliseconds) {
+    runUntil([] { return false; }, milliseconds);
+}
+
 struct Started {
     std::unique_ptr<CustomEffectView> view;
     double seconds = -1.0; // to "ready"; negative when it failed or timed out
@@ -83,9 +85,11 @@ Started start(const QString& id, const QString& source) {
     timer.start();
     started.view = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), warningState(),
                                                       [&started](const QString& m) { started.failure = m; });
-    started.view->resize(1280, 720);
+    static const int width =
+        qEnvironmentVariableIntValue("BENCH_WIDTH") > 0 ? qEnvironmentVariableIntValue("BENCH_WIDTH") : 1280;
+    started.view->resize(width, width * 9 / 16);
     started.view->show();
-    if (QTest::qWaitFor([&] { return started.view->isReady() || started.view->hasFailed(); }, 20000) &&
+    if (runUntil([&] { return started.view->isReady() || started.view->hasFailed(); }, 20000) &&
         started.view->isReady()) {
         started.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     }
@@ -109,25 +113,34 @@ int main(int argc, char* argv[]) {
 
     std::printf("| %-34s | %21s |\n|%s|%s|\n", "Creating the view to \"ready\"", "time",
                 "------------------------------------", "------------------------");
-    Started first = start(QStringLiteral("glow"), glow2D);
-    QTest::qWait(1500);
+    Started first = start(QStringLiteral("glow"), EffectExamples::hazardTape());
+    runFor(1500);
     const double withOne = processTreeMiB(self);
-    Started second = start(QStringLiteral("glow-2"), glow2D);
-    QTest::qWait(1500);
+    Started second = start(QStringLiteral("glow-2"), EffectExamples::hazardTape());
+    runFor(1500);
     const double withTwo = processTreeMiB(self);
-    row("2D, first page (engine starts)", first);
-    row("2D, second page", second);
+    row("2D hazard tape, first page", first);
+    row("2D hazard tape, second page", second);
     second.view.reset();
+    // Later pages, one at a time, while the first keeps running.
     std::vector<double> warm;
+    QString lastFailure;
     for (int i = 0; i < 5; ++i) {
-        Started again = start(QStringLiteral("glow-again"), glow2D);
-        warm.push_back(again.seconds);
+        Started again = start(QStringLiteral("tape-again"), EffectExamples::hazardTape());
+        if (again.seconds >= 0) {
+            warm.push_back(again.seconds);
+        } else {
+            lastFailure = again.failure;
+        }
     }
-    Started warm2D;
-    warm2D.seconds = *std::min_element(warm.begin(), warm.end());
-    row("2D, best of 5 more", warm2D);
-    row("3D (three.js), first 3D page", start(QStringLiteral("cube"), cube3D));
-    row("3D (three.js), again", start(QStringLiteral("cube-2"), cube3D));
+    std::sort(warm.begin(), warm.end());
+    Started median;
+    median.seconds = warm.empty() ? -1.0 : warm[warm.size() / 2];
+    median.failure = lastFailure;
+    row("2D hazard tape, median of 5 more", median);
+    std::printf("| %-34s | %21zu |\n", "  of which failed", 5 - warm.size());
+    row("3D siren, first 3D page", start(QStringLiteral("cube"), EffectExamples::siren3D()));
+    row("3D siren, again", start(QStringLiteral("cube-2"), EffectExamples::siren3D()));
 
     std::printf("\n| %-34s | %21s |\n|%s|%s|\n", "Memory of the process tree (PSS)", "MiB",
                 "------------------------------------", "------------------------");

@@ -16,6 +16,11 @@ CustomEffectStore& EffectRun::store() {
     return testStore;
 }
 
+void EffectRun::warmUp() {
+    EffectRun run(fixture(QStringLiteral("glow-2d.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady() || run.view().hasFailed(), 30000);
+}
+
 EffectRun::EffectRun(const QString& source, const CustomEffectState& state, const QString& id) {
     CustomEffectView::setErrorStore(&store());
     sinceCreation_.start();

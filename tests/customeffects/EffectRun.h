@@ -22,6 +22,9 @@ public:
     // The fixture's text with each placeholder replaced.
     static QString fixture(const QString& name, const QList<std::pair<QString, QString>>& replacements = {});
 
+    // Starts the web engine with one clean page, so that the first page of a test does not carry the
+    // engine's start-up against the six seconds a page has to start.
+    static void warmUp();
     // The store the views of the tests record their failures in, in a temporary folder.
     static CustomEffectStore& store();
 

@@ -46,6 +46,7 @@ const QStringList attempts{QStringLiteral("fetch"), QStringLiteral("xhr"), QStri
 class CustomEffectBlockTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void blocksAddresses_data();
     void blocksAddresses();
     void pagesReachNothing();
@@ -116,6 +117,11 @@ void CustomEffectBlockTest::pagesReachNothing() {
     const int drawn = run.evaluate(QStringLiteral("window.drawn")).toInt();
     QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.drawn")).toInt() > drawn, 5000);
     QVERIFY(run.failures().isEmpty());
+}
+
+// Timings count from a running engine, not from its start.
+void CustomEffectBlockTest::initTestCase() {
+    EffectRun::warmUp();
 }
 
 QTEST_MAIN(CustomEffectBlockTest)

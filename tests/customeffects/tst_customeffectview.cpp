@@ -13,6 +13,7 @@ const QString registrationMessage =
 class CustomEffectViewTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void reportsScriptFailures_data();
     void reportsScriptFailures();
@@ -165,6 +166,11 @@ void CustomEffectViewTest::updateWhileLoadingIsKept() {
     run.view().update(EffectRun::critical(1.0, QColor(255, 0, 0)));
     QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 10000);
     QCOMPARE(run.failures(), QStringList{QStringLiteral("draw failed: critical in rgb(255, 0, 0) (line 5)")});
+}
+
+// Timings count from a running engine, not from its start.
+void CustomEffectViewTest::initTestCase() {
+    EffectRun::warmUp();
 }
 
 QTEST_MAIN(CustomEffectViewTest)

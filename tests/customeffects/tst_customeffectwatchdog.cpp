@@ -18,8 +18,7 @@ private slots:
 
 // The web engine starts with the first page; timings below measure the watchdog, not that start.
 void CustomEffectWatchdogTest::initTestCase() {
-    EffectRun warmUp(EffectRun::fixture(QStringLiteral("glow-2d.js")));
-    QTRY_VERIFY_WITH_TIMEOUT(warmUp.view().isReady(), 30000);
+    EffectRun::warmUp();
 }
 
 void CustomEffectWatchdogTest::failsWhenSetupNeverFinishes() {

@@ -8,6 +8,7 @@
 class CustomEffectWebGLTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void runsEffects_data();
     void runsEffects();
 };
@@ -34,6 +35,11 @@ void CustomEffectWebGLTest::runsEffects() {
     QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.__wendrelFrames")).toInt() > 10, 10000);
     QTest::qWait(500);
     QVERIFY2(run.failures().isEmpty(), qPrintable(run.failures().join(QLatin1Char('\n'))));
+}
+
+// Timings count from a running engine, not from its start.
+void CustomEffectWebGLTest::initTestCase() {
+    EffectRun::warmUp();
 }
 
 QTEST_MAIN(CustomEffectWebGLTest)
