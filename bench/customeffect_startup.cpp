@@ -93,6 +93,8 @@ Started start(const QString& id, const QString& source) {
         started.view->isReady()) {
         started.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     }
+    // The failure callback arrives through the event loop.
+    runUntil([&] { return !started.view->hasFailed() || !started.failure.isEmpty(); }, 1000);
     return started;
 }
 
