@@ -1,6 +1,7 @@
 #include "support/Fixtures.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 // `wendrel effect-check`, run as a user runs it.
@@ -45,7 +46,13 @@ void EffectCheckCommandTest::checksScripts() {
     QFETCH(int, exitCode);
     QFETCH(QString, output);
     QFETCH(QString, errors);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(WENDREL_EXECUTABLE));
     process.setArguments(QStringList{QStringLiteral("effect-check")} + arguments);
     process.start();
