@@ -1,5 +1,5 @@
 # wendrel_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [NEEDS display|dbus|pulse...]
-#                  [TIMEOUT <seconds>] [LABELS <labels...>])
+#                  [TIMEOUT <seconds>] [LABELS <labels...>] [ENVIRONMENT <NAME=value...>])
 #
 # Adds a Qt Test executable run by CTest. A test without NEEDS is labelled "unit": no display, no
 # services. NEEDS starts what the test uses, around the test only, and labels it "display" or "services":
@@ -7,7 +7,7 @@
 #   dbus     a private session bus (dbus-run-session)
 #   pulse    a private PulseAudio server with a null sink
 function(wendrel_add_test)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;NEEDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;NEEDS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} wendrel_test_support Qt6::Test)
     wendrel_warnings(${ARG_NAME})
@@ -40,6 +40,7 @@ function(wendrel_add_test)
     if("display" IN_LIST ARG_NEEDS)
         set(environment "QT_QPA_PLATFORM=xcb" "LC_ALL=C.UTF-8" "WENDREL_TEST_FIXTURES=${WENDREL_TEST_FIXTURES_DIR}")
     endif()
+    list(APPEND environment ${ARG_ENVIRONMENT})
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
                                                 ENVIRONMENT "${environment}")
 endfunction()

@@ -1,0 +1,5 @@
+#include "customeffects/ui/CustomEffectBridge.h"
+
+void CustomEffectBridge::post(const QJsonValue& message) {
+    emit received(message);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "customeffects/CustomEffect.h"
+#include "customeffects/CustomEffectState.h"
+
+#include <QJsonValue>
+#include <QWidget>
+#include <functional>
+
+class CustomEffectBridge;
+class CustomEffectStore;
+class QTimer;
+class QWebEngineView;
+
+// Runs one script effect as transparent content: builds the page around the script, loads it into a web
+// view on the shared effect profile, hands the alert state to it and watches it. The page must report
+// "ready" within six seconds and then a heartbeat every second. Any failure (the script does not start,
+// throws, is too slow or hangs) is reported once through the failure callback and ends the effect.
+class CustomEffectView : public QWidget {
+    Q_OBJECT
+public:
+    using State = CustomEffectState;
+    using FailureHandler = std::function<void(const QString& message)>;
+
+    static constexpr double startLimit = 6.0;   // seconds from loading to "ready"
+    static constexpr double silenceLimit = 4.0; // seconds between heartbeats
+    static constexpr int healthCheckInterval = 1000;
+
+    CustomEffectView(const CustomEffect& effect, const State& state, FailureHandler onFailure,
+                     QWidget* parent = nullptr);
+    ~CustomEffectView() override;
+
+    const QString& effectID() const { return effectID_; }
+
+    // Hands new state to a running page; the script sees it from its next frame on.
+    void update(const State& state);
+    using QWidget::update;
+
+    // Ends the effect: no more checks, no more messages, the page goes. Nothing is reported afterwards.
+    void stop();
+
+    bool isReady() const { return isReady_; }
+    bool hasFailed() const { return failed_; }
+    // Absent after stop().
+    QWebEngineView* webView() const { return webView_; }
+    double secondsSinceLastHeartbeat() const;
+
+    // The store whose lastError entries the views write: why an effect last failed, for the editor.
+    // CustomEffectStore::shared() unless another is set; not owned.
+    static void setErrorStore(CustomEffectStore* store);
+
+private:
+    void load(const CustomEffect& effect, const State& state);
+    void receive(const QJsonValue& message);
+    void checkHealth();
+    void fail(const QString& message);
+    void applyState();
+
+    QString effectID_;
+    QWebEngineView* webView_ = nullptr;
+    CustomEffectBridge* bridge_ = nullptr;
+    QTimer* watchdog_ = nullptr;
+    double lastHeartbeat_ = 0.0; // monotonic seconds
+    double started_ = 0.0;
+    // The latest state; handed over once the page has loaded, because a script run while the page is
+    // still loading reaches the document that is being replaced.
+    QString stateJson_;
+    bool pageLoaded_ = false;
+    bool isReady_ = false;
+    bool failed_ = false;
+    FailureHandler onFailure_;
+};

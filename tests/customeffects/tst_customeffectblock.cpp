@@ -1,0 +1,128 @@
+#include "EffectRun.h"
+#include "customeffects/ui/CustomEffectRequestBlocker.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace {
+
+// A local HTTP server that counts the connections it gets and answers each with a small page.
+class CountingServer : public QObject {
+public:
+    CountingServer() {
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    socket->write(
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nAccess-Control-Allow-Origin: *\r\n"
+                        "Content-Length: 2\r\nConnection: close\r\n\r\nok");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listen() { return server_.listen(QHostAddress::LocalHost); }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+
+    int connections = 0;
+
+private:
+    QTcpServer server_;
+};
+
+const QStringList attempts{QStringLiteral("fetch"), QStringLiteral("xhr"), QStringLiteral("image"),
+                           QStringLiteral("file"), QStringLiteral("websocket")};
+
+} // namespace
+
+// The network block of the effect pages.
+class CustomEffectBlockTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void blocksAddresses_data();
+    void blocksAddresses();
+    void pagesReachNothing();
+};
+
+void CustomEffectBlockTest::blocksAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("http") << "http://127.0.0.1:8080/x" << true;
+    QTest::newRow("https") << "https://example.com/" << true;
+    QTest::newRow("ws") << "ws://example.com/socket" << true;
+    QTest::newRow("wss") << "wss://example.com/socket" << true;
+    QTest::newRow("ftp") << "ftp://example.com/file" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << true;
+    QTest::newRow("blob with host") << "blob://example.com/1234" << true;
+    QTest::newRow("upper-case scheme") << "HTTPS://example.com/" << true;
+    QTest::newRow("the page itself") << "data:text/html,%3Cp%3E" << false;
+    QTest::newRow("blob of an opaque page") << "blob:null/0f6ad7c2-63fc-4c2a-9ba6-1b9a1b3a4a6e" << false;
+    QTest::newRow("about") << "about:blank" << false;
+    QTest::newRow("other scheme") << "zoommtg://zoom.us/join" << false;
+}
+
+void CustomEffectBlockTest::blocksAddresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, blocked);
+    QCOMPARE(CustomEffectRequestBlocker::blocks(QUrl(address)), blocked);
+}
+
+void CustomEffectBlockTest::pagesReachNothing() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString imagePath = folder.filePath(QStringLiteral("dot.svg"));
+    {
+        QFile image(imagePath);
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>");
+    }
+    const auto scriptFor = [&](const CountingServer& server) {
+        return EffectRun::fixture(QStringLiteral("network.js"),
+                                  {{QStringLiteral("SERVER"), server.address()},
+                                   {QStringLiteral("FILE_URL"), QUrl::fromLocalFile(imagePath).toString()}});
+    };
+
+    // Without the block the same script reaches its server: the server sees what a page sends.
+    CountingServer reachable;
+    QVERIFY(reachable.listen());
+    {
+        QWebEngineProfile plainProfile;
+        QWebEnginePage plainPage(&plainProfile);
+        plainPage.setHtml(
+            QStringLiteral("<!doctype html><body><script>window.Wendrel = { register() {} };\n") +
+            scriptFor(reachable) + QStringLiteral("</script>"));
+        QTRY_VERIFY_WITH_TIMEOUT(reachable.connections >= 3, 15000);
+    }
+
+    CountingServer server;
+    QVERIFY(server.listen());
+    EffectRun run(scriptFor(server));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    for (const QString& attempt : attempts) {
+        QTRY_COMPARE_WITH_TIMEOUT(
+            run.evaluate(QStringLiteral("window.outcomes['%1']").arg(attempt)).toString(),
+            QStringLiteral("failed"), 10000);
+    }
+    QTest::qWait(1000);
+    QCOMPARE(server.connections, 0);
+    // The effect keeps running.
+    const int drawn = run.evaluate(QStringLiteral("window.drawn")).toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.drawn")).toInt() > drawn, 5000);
+    QVERIFY(run.failures().isEmpty());
+}
+
+// Timings count from a running engine, not from its start.
+void CustomEffectBlockTest::initTestCase() {
+    EffectRun::warmUp();
+}
+
+QTEST_MAIN(CustomEffectBlockTest)
+#include "tst_customeffectblock.moc"
