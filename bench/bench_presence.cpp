@@ -112,5 +112,3 @@ void normalize200Characters(benchmark::State& state) {
 BENCHMARK(normalize200Characters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-

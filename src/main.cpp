@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-
 #include <memory>
 
 namespace {
@@ -33,7 +32,8 @@ int main(int argc, char* argv[]) {
 
     const Command* command = CommandRegistry::find(commandName);
     if (command == nullptr) {
-        return Output::usageError(QStringLiteral("unknown command \"%1\"; run \"wendrel help\"").arg(commandName));
+        return Output::usageError(
+            QStringLiteral("unknown command \"%1\"; run \"wendrel help\"").arg(commandName));
     }
     return command->run(QCoreApplication::arguments().mid(2));
 }

@@ -20,18 +20,18 @@ const std::array<EffectInfo, 15> catalogue{{
      AlertEffectBucket::border},
     {AlertEffect::countdownBorder, "countdownBorder", "Countdown border",
      "A bar runs around the screen edge and closes the loop at start time.", AlertEffectBucket::border},
-    {AlertEffect::hazardTape, "hazardTape", "Hazard tape", "Striped warning tape scrolls along the top and bottom.",
-     AlertEffectBucket::border},
+    {AlertEffect::hazardTape, "hazardTape", "Hazard tape",
+     "Striped warning tape scrolls along the top and bottom.", AlertEffectBucket::border},
     {AlertEffect::policeLights, "policeLights", "Police lights",
      "An emergency light bar strobes at the top of the screen.", AlertEffectBucket::border},
-    {AlertEffect::marchingAnts, "marchingAnts", "Marching ants", "A dashed border marches faster as time runs out.",
-     AlertEffectBucket::border},
+    {AlertEffect::marchingAnts, "marchingAnts", "Marching ants",
+     "A dashed border marches faster as time runs out.", AlertEffectBucket::border},
     {AlertEffect::tint, "tint", "Classic tint", "The whole screen takes on the alert color.",
      AlertEffectBucket::fullScreen},
     {AlertEffect::heartbeat, "heartbeat", "Heartbeat", "The screen edges throb with a quickening heartbeat.",
      AlertEffectBucket::fullScreen},
-    {AlertEffect::radar, "radar", "Radar sweep", "A radar beam sweeps the screen, faster as the meeting nears.",
-     AlertEffectBucket::fullScreen},
+    {AlertEffect::radar, "radar", "Radar sweep",
+     "A radar beam sweeps the screen, faster as the meeting nears.", AlertEffectBucket::fullScreen},
     {AlertEffect::ripples, "ripples", "Shockwaves", "Rings pulse out from the center of the screen.",
      AlertEffectBucket::fullScreen},
     {AlertEffect::flames, "flames", "Flames", "Flames rise from the bottom, taller as the meeting nears.",
@@ -48,13 +48,14 @@ const std::array<EffectInfo, 15> catalogue{{
 }};
 
 constexpr std::array<AlertEffect, 15> allEffects{
-    AlertEffect::edgeGlow, AlertEffect::countdownBorder, AlertEffect::hazardTape, AlertEffect::policeLights,
-    AlertEffect::marchingAnts, AlertEffect::tint, AlertEffect::heartbeat, AlertEffect::radar,
-    AlertEffect::ripples, AlertEffect::flames, AlertEffect::risingTide, AlertEffect::hourglass,
-    AlertEffect::curtains, AlertEffect::sunrise, AlertEffect::random};
+    AlertEffect::edgeGlow,     AlertEffect::countdownBorder, AlertEffect::hazardTape,
+    AlertEffect::policeLights, AlertEffect::marchingAnts,    AlertEffect::tint,
+    AlertEffect::heartbeat,    AlertEffect::radar,           AlertEffect::ripples,
+    AlertEffect::flames,       AlertEffect::risingTide,      AlertEffect::hourglass,
+    AlertEffect::curtains,     AlertEffect::sunrise,         AlertEffect::random};
 
-constexpr std::array<AlertEffectBucket, 3> allBuckets{AlertEffectBucket::border, AlertEffectBucket::fullScreen,
-                                                      AlertEffectBucket::filling};
+constexpr std::array<AlertEffectBucket, 3> allBuckets{
+    AlertEffectBucket::border, AlertEffectBucket::fullScreen, AlertEffectBucket::filling};
 
 const EffectInfo& info(AlertEffect effect) {
     return catalogue.at(static_cast<std::size_t>(effect));

@@ -4,7 +4,6 @@
 #include "presence/JoinLink.h"
 
 #include <QString>
-
 #include <optional>
 
 // One occurrence of a calendar event. `key` identifies the occurrence across calendar refreshes: the

@@ -30,6 +30,7 @@ std::vector<const Command*> CommandRegistry::all() {
     for (const auto& command : commands()) {
         result.push_back(command.get());
     }
-    std::sort(result.begin(), result.end(), [](const Command* a, const Command* b) { return a->name < b->name; });
+    std::sort(result.begin(), result.end(),
+              [](const Command* a, const Command* b) { return a->name < b->name; });
     return result;
 }

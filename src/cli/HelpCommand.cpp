@@ -13,7 +13,7 @@ int runHelp(const QStringList&) {
     return CommandExit::ok;
 }
 
-const CommandRegistration registration{Command{
-    QStringLiteral("help"), QStringLiteral("help"), QStringLiteral("Lists the commands."), runHelp}};
+const CommandRegistration registration{
+    Command{QStringLiteral("help"), QStringLiteral("help"), QStringLiteral("Lists the commands."), runHelp}};
 
 } // namespace

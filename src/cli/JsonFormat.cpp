@@ -15,7 +15,8 @@ QJsonObject joinLink(const JoinLink& link) {
     return QJsonObject{
         {QStringLiteral("service"), JoinLink::serviceId(link.service())},
         {QStringLiteral("webURL"), link.webURL().toString(QUrl::FullyEncoded)},
-        {QStringLiteral("appURL"), app ? QJsonValue(app->toString(QUrl::FullyEncoded)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("appURL"),
+         app ? QJsonValue(app->toString(QUrl::FullyEncoded)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("title"), link.title()},
         {QStringLiteral("zoomMeetingID"), optionalText(link.zoomMeetingID())},
         {QStringLiteral("meetCode"), optionalText(link.meetCode())},

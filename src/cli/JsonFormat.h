@@ -5,7 +5,6 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-
 #include <optional>
 
 // JSON shapes shared by several commands. Instants are ISO 8601 UTC ending in Z.

@@ -1,6 +1,5 @@
 #include "common/Instant.h"
 
-
 #include <cmath>
 
 Instant Instant::fromDateTime(const QDateTime& dateTime) {
@@ -23,8 +22,7 @@ std::optional<Instant> Instant::parseIso(const QString& text) {
 }
 
 QDateTime Instant::toDateTime() const {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds_ * 1000.0)),
-                                          Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds_ * 1000.0)), Qt::UTC);
 }
 
 QString Instant::toIsoUtc() const {

@@ -54,7 +54,8 @@ void JoinDetector::update(Instant now) {
 }
 
 bool JoinDetector::startedInWindow(Instant started, const Meeting& meeting) const {
-    return meeting.start - earlyJoinSlack <= started && started <= meeting.start + CalendarMonitor::criticalWindow;
+    return meeting.start - earlyJoinSlack <= started &&
+           started <= meeting.start + CalendarMonitor::criticalWindow;
 }
 
 bool JoinDetector::hasJoined(const Meeting& meeting) {

@@ -7,7 +7,8 @@ namespace {
 // Characters that can never be part of a link in running text.
 bool endsLink(QChar c) {
     return c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"') ||
-           c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QChar(0x00A0) || c.category() == QChar::Other_Control;
+           c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QChar(0x00A0) ||
+           c.category() == QChar::Other_Control;
 }
 
 // Punctuation that closes a sentence or a bracket rather than the link itself.
@@ -47,7 +48,8 @@ QString decodeHtmlEntities(QString text) {
 } // namespace
 
 QVector<QUrl> LinkScanner::findLinks(const QString& text) {
-    static const QRegularExpression schemeStart(QStringLiteral("(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*://"));
+    static const QRegularExpression schemeStart(
+        QStringLiteral("(?<![A-Za-z0-9+.-])[A-Za-z][A-Za-z0-9+.-]*://"));
     QVector<QUrl> links;
     qsizetype position = 0;
     while (position < text.size()) {

@@ -51,8 +51,7 @@ void TestPresenceCommand::jsonListsTheCallsOnTheDisplay() {
                               {QStringLiteral("teams"), QJsonArray{QStringLiteral("Weekly sync")}}};
     QJsonObject result;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (result =
-             QJsonDocument::fromJson(wendrel({QStringLiteral("--json")}, quietDesktop()).out).object(),
+        (result = QJsonDocument::fromJson(wendrel({QStringLiteral("--json")}, quietDesktop()).out).object(),
          result.value(QStringLiteral("calls")).toObject() == expectedCalls),
         10000);
     QCOMPARE(result.value(QStringLiteral("windowsReadable")), QJsonValue(true));

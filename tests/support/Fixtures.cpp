@@ -16,7 +16,8 @@ QString path(const QString& relative) {
 QString text(const QString& relative) {
     QFile file(path(relative));
     if (!file.open(QIODevice::ReadOnly)) {
-        QTest::qFail(qPrintable(QStringLiteral("cannot read fixture ") + file.fileName()), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("cannot read fixture ") + file.fileName()), __FILE__,
+                     __LINE__);
         return {};
     }
     return QString::fromUtf8(file.readAll());

@@ -10,7 +10,8 @@ class Clock;
 // A transparent, click-through window that draws a built-in alert effect and redraws it on every
 // display frame of its screen. Frames are paced by QWindow::requestUpdate() (through update()), which
 // the platform delivers at the screen's refresh: each painted frame asks for the next, so nothing runs
-// while the window is hidden and no timer races the display. Placing the window on a screen is its owner's job.
+// while the window is hidden and no timer races the display. Placing the window on a screen is its owner's
+// job.
 class AlertEffectView : public QRasterWindow {
     Q_OBJECT
 public:
