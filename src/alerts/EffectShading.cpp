@@ -191,8 +191,14 @@ void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF cen
     const double sy = toLogical.m22();
     const double tx = toLogical.dx() - centre.x();
     const double ty = toLogical.dy() - centre.y();
-    constexpr int step = 8;
-    constexpr double straight = 0.02; // radians over a step below which interpolation is exact enough
+    // Interpolating the angle over a step of L pixels at a distance r misplaces it by about L²/(4r)
+    // pixels: steps of at most √r pixels keep that under a quarter of a pixel. Where a step turns by more
+    // than `straight` radians (next to the centre) every pixel is computed.
+    constexpr double straight = 0.2;
+    const auto stepAt = [](double squaredPixels) {
+        return squaredPixels > 1024.0 * 1024.0 ? 32 : squaredPixels > 256.0 * 256.0 ? 16 : 8;
+    };
+    const double pixelsPerUnit = 1 / std::abs(sx);
     const double perRadian = colorTableSize / (2 * std::numbers::pi);
     // Table positions are kept positive so that truncation is flooring and the mask wraps the turn.
     const double offset = 64.0 * colorTableSize - start * perRadian;
@@ -203,7 +209,9 @@ void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF cen
         const double dy = (y + 0.5) * sy + ty;
         const auto angleAt = [&](int i) { return fastAtan2(dy, (x + i + 0.5) * sx + tx); };
         double from = angleAt(0);
-        for (int i = 0; i < count; i += step) {
+        for (int i = 0; i < count;) {
+            const double dx = (x + i + 0.5) * sx + tx;
+            const int step = stepAt((dx * dx + dy * dy) * pixelsPerUnit * pixelsPerUnit);
             const int n = std::min(step, count - i);
             const double to = angleAt(i + n);
             double turn = to - from;
@@ -226,6 +234,7 @@ void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF cen
                 }
             }
             from = to;
+            i += n;
         }
     });
 }
