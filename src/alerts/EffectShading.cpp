@@ -1,13 +1,16 @@
 #include "alerts/EffectShading.h"
 
 #include "alerts/EffectFilters.h"
+#include "alerts/EffectRaster.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <list>
 #include <numbers>
 #include <vector>
 
@@ -65,7 +68,7 @@ double fastAtan2(double y, double x) {
 // premultiplied form as Qt's gradients are. Fine enough that a stop 0.005 apart still spans 20 steps.
 constexpr std::size_t colorTableSize = 4096;
 
-std::vector<QRgb> colorTable(const QGradientStops& stops) {
+std::vector<QRgb> computeColorTable(const QGradientStops& stops) {
     std::vector<QRgb> table(colorTableSize);
     qsizetype next = 0;
     for (std::size_t i = 0; i < colorTableSize; ++i) {
@@ -95,6 +98,24 @@ std::vector<QRgb> colorTable(const QGradientStops& stops) {
         table[i] = qPremultiply(color.rgba());
     }
     return table;
+}
+
+// The colour tables of the last few gradients, most recent first: the stops change only with the
+// progress, the colour and the intensity, so consecutive frames share them.
+const std::vector<QRgb>& colorTable(const QGradientStops& stops) {
+    constexpr std::size_t kept = 8;
+    thread_local std::list<std::pair<QGradientStops, std::vector<QRgb>>> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first == stops) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().second;
+        }
+    }
+    cache.emplace_front(stops, computeColorTable(stops));
+    if (cache.size() > kept) {
+        cache.pop_back();
+    }
+    return cache.front().second;
 }
 
 // Rows of the area, each cut down to the horizontal extent of the polygon within it: a tight cover of
@@ -139,6 +160,85 @@ QList<QRectF> rowsCovering(const QPolygonF& polygon, const QRectF& area) {
     return rows;
 }
 
+// The location of the gradient at a pixel, in turns from the start angle, wrapped to 0…1.
+inline double wrappedLocation(double angle, double start) {
+    const double location = (angle - start) / (2 * std::numbers::pi);
+    return location - std::floor(location);
+}
+
+// Fills the pieces with the conic gradient at full resolution, pixel by pixel. The angle is computed
+// exactly every few pixels and interpolated in between; where it turns fast (next to the centre) every
+// pixel is computed.
+void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF centre, double start,
+                     const std::vector<QRgb>& table) {
+    const QTransform device = EffectRaster::toDevice(painter);
+    const QTransform toLogical = device.inverted();
+    QList<QRect> rects;
+    for (const QRectF& piece : pieces) {
+        const QRectF mapped = device.mapRect(piece);
+        rects << QRect(
+            QPoint(static_cast<int>(std::floor(mapped.left())), static_cast<int>(std::floor(mapped.top()))),
+            QPoint(static_cast<int>(std::ceil(mapped.right())) - 1,
+                   static_cast<int>(std::ceil(mapped.bottom())) - 1));
+    }
+    // Rows of the rounded pieces may overlap by one; each device row belongs to the first piece.
+    for (qsizetype i = 1; i < rects.size(); ++i) {
+        if (rects[i].top() <= rects[i - 1].bottom()) {
+            rects[i].setTop(rects[i - 1].bottom() + 1);
+        }
+    }
+    const double sx = toLogical.m11();
+    const double sy = toLogical.m22();
+    const double tx = toLogical.dx() - centre.x();
+    const double ty = toLogical.dy() - centre.y();
+    // Interpolating the angle over a step of L pixels at a distance r misplaces it by about L²/(4r)
+    // pixels: steps of at most √r pixels keep that under a quarter of a pixel. Where a step turns by more
+    // than `straight` radians (next to the centre) every pixel is computed.
+    constexpr double straight = 0.2;
+    const auto stepAt = [](double squaredPixels) {
+        return squaredPixels > 1024.0 * 1024.0 ? 32 : squaredPixels > 256.0 * 256.0 ? 16 : 8;
+    };
+    const double pixelsPerUnit = 1 / std::abs(sx);
+    const double perRadian = colorTableSize / (2 * std::numbers::pi);
+    // Table positions are kept positive so that truncation is flooring and the mask wraps the turn.
+    const double offset = 64.0 * colorTableSize - start * perRadian;
+    constexpr std::int64_t mask = colorTableSize - 1;
+    static_assert((colorTableSize & (colorTableSize - 1)) == 0);
+    const QRgb* colors = table.data();
+    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+        const double dy = (y + 0.5) * sy + ty;
+        const auto angleAt = [&](int i) { return fastAtan2(dy, (x + i + 0.5) * sx + tx); };
+        double from = angleAt(0);
+        for (int i = 0; i < count;) {
+            const double dx = (x + i + 0.5) * sx + tx;
+            const int step = stepAt((dx * dx + dy * dy) * pixelsPerUnit * pixelsPerUnit);
+            const int n = std::min(step, count - i);
+            const double to = angleAt(i + n);
+            double turn = to - from;
+            if (turn > std::numbers::pi) {
+                turn -= 2 * std::numbers::pi;
+            } else if (turn < -std::numbers::pi) {
+                turn += 2 * std::numbers::pi;
+            }
+            if (std::abs(turn) < straight) {
+                double position = wrappedLocation(from, 0) * colorTableSize + offset;
+                const double increment = turn * perRadian / n;
+                for (int k = 0; k < n; ++k) {
+                    pixels[i + k] = colors[static_cast<std::int64_t>(position) & mask];
+                    position += increment;
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    const double position = wrappedLocation(angleAt(i + k), 0) * colorTableSize + offset;
+                    pixels[i + k] = colors[static_cast<std::int64_t>(position) & mask];
+                }
+            }
+            from = to;
+            i += n;
+        }
+    });
+}
+
 } // namespace
 
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
@@ -180,8 +280,12 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
         sector << centre + radius * QPointF(std::cos(angle), std::sin(angle));
     }
     const QList<QRectF> pieces = rowsCovering(sector, area);
-    const auto table = colorTable(stops);
+    const auto& table = colorTable(stops);
     const double start = std::fmod(startAngle, turn);
+    if (EffectRaster::available(painter)) {
+        fillConicPixels(painter, pieces, centre, start, table);
+        return;
+    }
     constexpr int reduction = 4;
     // The whole small image is computed, margin included, so smooth scaling at the edge of a piece
     // samples the gradient.

@@ -1,6 +1,7 @@
 // The full-screen effects: classic tint, heartbeat, radar sweep and shockwaves.
 #include "alerts/EffectDrawing.h"
 #include "alerts/EffectMath.h"
+#include "alerts/EffectRaster.h"
 #include "alerts/EffectShading.h"
 #include "alerts/EffectStroke.h"
 
@@ -71,9 +72,13 @@ void EffectDrawing::drawRadar() const {
     const double u = 0.16 * std::min(w(), h());
     QPainterPath rings;
     for (int ring = 1; ring <= 3; ++ring) {
-        rings.addEllipse(c, ring * u, ring * u);
+        if (!EffectRaster::strokeCircle(p, c, ring * u, 1.5, alert(0.6 * alpha))) {
+            rings.addEllipse(c, ring * u, ring * u);
+        }
     }
-    p.strokePath(rings, EffectStroke::pen(alert(0.6 * alpha), 1.5));
+    if (!rings.isEmpty()) {
+        p.strokePath(rings, EffectStroke::pen(alert(0.6 * alpha), 1.5));
+    }
 }
 
 void EffectDrawing::drawRipples() const {
@@ -91,6 +96,9 @@ void EffectDrawing::drawRipples() const {
         const double width = std::min((1 - 0.5 * f) * d, r);
         // A zero width would make Qt draw a one-pixel cosmetic line; the ring has no size yet.
         if (width <= 0) {
+            continue;
+        }
+        if (EffectRaster::strokeCircle(p, c, r, width, alert(e * I))) {
             continue;
         }
         QPainterPath ring;

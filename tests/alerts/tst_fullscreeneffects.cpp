@@ -27,6 +27,7 @@ private slots:
     void radarTrailFollowsTheBeam_data();
     void radarTrailFollowsTheBeam();
     void shockwaveRingsExpandAndFade();
+    void radarTrailTakesTheColourOfEachFrame();
 };
 
 void FullScreenEffectsTest::tintFillsTheScreenAtItsOpacity_data() {
@@ -132,6 +133,28 @@ void FullScreenEffectsTest::shockwaveRingsExpandAndFade() {
     QVERIFY(alphaAt(image, 200 + 250.0 / 3 + 7, 150) < 0.1);
     QVERIFY(alphaAt(image, 200 + 500.0 / 3 + 4, 150) > 0.18);
     QVERIFY(alphaAt(image, 200 + 500.0 / 3 + 6, 150) < 0.1);
+}
+
+void FullScreenEffectsTest::radarTrailTakesTheColourOfEachFrame() {
+    // The trail's colour table is kept between frames: frames of another colour or intensity, drawn
+    // one after the other, must each show their own.
+    EffectCanvas canvas;
+    canvas.t = (std::floor(800000000.0 * 0.675) + 0.25) / 0.675; // the beam points straight down
+    const QPointF probe = polar(QPointF(200, 150), 120, std::numbers::pi / 2 - 30 * std::numbers::pi / 180);
+    struct Frame {
+        QColor color;
+        double intensity;
+    };
+    for (const Frame& frame : {Frame{SystemColors::orange(), 1.0}, Frame{SystemColors::red(), 1.0},
+                               Frame{SystemColors::orange(), 0.55}, Frame{QColor(0, 0, 255), 1.0},
+                               Frame{SystemColors::orange(), 1.0}}) {
+        canvas.color = frame.color;
+        canvas.intensity = frame.intensity;
+        const QColor seen = canvas.draw(AlertEffect::radar).pixelColor(probe.toPoint());
+        const double expected = 0.295 * frame.intensity * (1 - 30.0 / 360 - 0.75) / 0.245;
+        QVERIFY2(std::abs(seen.alphaF() - expected) < 0.01, qPrintable(QString::number(seen.alphaF())));
+        QVERIFY2(std::abs(seen.hueF() - frame.color.hueF()) < 0.03, qPrintable(seen.name()));
+    }
 }
 
 QTEST_MAIN(FullScreenEffectsTest)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QRgb>
+#include <QTransform>
+#include <functional>
+
+class QPainter;
+
+// Drawing of pixels the effect routines compute themselves. Qt's raster engine sends large gradient,
+// path and scaled-image fills through generic per-pixel code and its thread pool; a routine that knows
+// its shape can compute the pixels directly and hand them over in small untransformed images, which
+// Qt blends with its fastest code.
+namespace EffectRaster {
+
+// The painter draws on raster pixels through a scaling and a translation only: the routines below
+// work there. Otherwise the caller draws through QPainter as usual.
+bool available(const QPainter& painter);
+
+// The painter's mapping from drawing coordinates to the device pixels the routines below address.
+QTransform toDevice(const QPainter& painter);
+
+// Writes `count` premultiplied ARGB pixels for the device pixels (x, y) to (x + count − 1, y).
+using RowShader = std::function<void(int y, int x, int count, QRgb* pixels)>;
+
+// Draws the shaded device rectangles source-over at the painter's opacity and clip. The rectangles
+// must not overlap; parts outside the device are skipped.
+void drawRows(QPainter& painter, const QList<QRect>& deviceRects, const RowShader& shade);
+
+// Strokes the circle of `radius` around `centre` with a line of `width` in a flat `color`,
+// antialiased, touching only the pixels of the ring. Returns false, drawing nothing, where the painter
+// is not available() or scales x and y differently.
+bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width, const QColor& color);
+
+} // namespace EffectRaster
