@@ -1,4 +1,5 @@
 #include "support/Fixtures.h"
+#include "support/TinyHttpServer.h"
 #include "support/WendrelProcess.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -162,22 +161,11 @@ private slots:
     }
 
     void subscriptionLink() {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        TinyHttpServer server;
         QFile calendar(fixture("recurring.ics"));
         QVERIFY(calendar.open(QIODevice::ReadOnly));
-        const QByteArray body = calendar.readAll();
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            QTcpSocket* socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, body] {
-                socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/calendar\r\nConnection: "
-                              "close\r\nContent-Length: " +
-                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                socket->disconnectFromHost();
-            });
-        });
-        const QString link = QStringLiteral("http://127.0.0.1:%1/team.ics").arg(server.serverPort());
+        server.body = calendar.readAll();
+        const QString link = server.url(QStringLiteral("/team.ics"));
         const WendrelRun result = run({"--calendar", link, "--at", "2027-03-22T08:59:00Z", "--json"});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.json()["meeting"].toObject()["title"].toString(), "Team sync");

@@ -1,4 +1,3 @@
-#include "TinyHttpServer.h"
 #include "calendar/CalendarMonitor.h"
 #include "common/Settings.h"
 #include "fakes/FakeClock.h"
@@ -6,6 +5,7 @@
 #include "platform/linux/IcsCalendar.h"
 #include "platform/linux/IcsCalendarStore.h"
 #include "support/Fixtures.h"
+#include "support/TinyHttpServer.h"
 
 #include <QDir>
 #include <QFile>

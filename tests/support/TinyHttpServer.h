@@ -23,6 +23,9 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
     }
 
+    // Stops listening: later requests are refused.
+    void close() { server_.close(); }
+
     int status = 200;
     QByteArray body;
     bool silent = false;
