@@ -1,6 +1,6 @@
 #include "support/Fixtures.h"
+#include "support/WendrelProcess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,26 +48,15 @@ void EffectCheckCommandTest::checksScripts() {
     QFETCH(QString, errors);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProgram(QStringLiteral(WENDREL_EXECUTABLE));
-    process.setArguments(QStringList{QStringLiteral("effect-check")} + arguments);
-    process.start();
-    QVERIFY(process.waitForStarted(10000));
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        QFAIL("effect-check did not finish within a minute");
-    }
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), output);
-    const QString standardError = QString::fromUtf8(process.readAllStandardError());
+    const WendrelRun run = runWendrel(QStringList{QStringLiteral("effect-check")} + arguments, environment);
+    QCOMPARE(QString::fromUtf8(run.out), output);
+    const QString standardError = QString::fromUtf8(run.err);
     // The toolkit may warn about the environment first; the command's own message is the last line.
     QVERIFY2(standardError.endsWith(errors), qPrintable(standardError));
-    QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(EffectCheckCommandTest)
