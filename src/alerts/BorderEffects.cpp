@@ -20,10 +20,11 @@ void EffectDrawing::drawEdgeGlow() const {
     const double I = intensity;
     const double W = critical ? 26.0 : 12.0 + 14.0 * progress;
     const double speed = critical ? 2.5 : 1.2;
-    const QBrush shading(
-        EffectShading::conic(QPointF(w() / 2, h() / 2), speed * t,
-                             EffectShading::evenly({alert(1), SystemColors::pink(), SystemColors::yellow(),
-                                                    alert(0.6), SystemColors::orange(), alert(1)})));
+    const QPointF centre(w() / 2, h() / 2);
+    const double start = speed * t;
+    const QGradientStops stops =
+        EffectShading::evenly({alert(1), SystemColors::pink(), SystemColors::yellow(), alert(0.6),
+                               SystemColors::orange(), alert(1)});
 
     const double blur = 0.9 * W;
     // Stroked once into an outline: the blur draws it once per strip of the band.
@@ -34,13 +35,22 @@ void EffectDrawing::drawEdgeGlow() const {
         p.setOpacity(0.9 * I);
         // The stroke's inner edge plus what the corner curve adds plus the blur's reach.
         const double reach = W / 3 + W / 2 + 6 + 3 * blur + 2;
-        EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur,
-                                   [&](QPainter& layer) { layer.fillPath(glow, shading); });
+        // The stroke reaches W/6 past the screen's edge, and what lies there shows through the blur.
+        const QList<QRectF> shape =
+            EffectFilters::edgeBand(bounds().adjusted(-W, -W, W, W), W + W / 3 + W / 2 + 18);
+        EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur, [&](QPainter& layer) {
+            EffectShading::fillPathConic(layer, glow, shape, centre, start, stops);
+        });
     }
     {
         EffectScope copy(p);
         p.setOpacity(0.8 * I);
-        p.strokePath(EffectPaths::continuousRoundedRect(insetBounds(2), 16), EffectStroke::pen(shading, 3));
+        constexpr double inset = 2, width = 3, radius = 16;
+        const QPainterPath line =
+            EffectStroke::outline(EffectPaths::continuousRoundedRect(insetBounds(inset), radius),
+                                  EffectStroke::pen(Qt::black, width));
+        EffectShading::fillPathConic(
+            p, line, EffectFilters::edgeBand(bounds(), inset + width / 2 + radius + 2), centre, start, stops);
     }
 }
 

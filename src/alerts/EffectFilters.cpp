@@ -1,11 +1,17 @@
 #include "alerts/EffectFilters.h"
 
+#include "alerts/EffectRaster.h"
+
 #include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -65,8 +71,133 @@ Layer renderLayer(const QPainter& painter, const QRectF& reach, double margin, i
     return layer;
 }
 
+// Two premultiplied pixels mixed as a·(256 − weight) + b·weight, weight in 0…256, each channel rounded.
+inline QRgb mix(QRgb a, QRgb b, std::uint32_t weight) {
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t rb = ((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * weight + 0x00800080u) >> 8;
+    const std::uint32_t ag =
+        ((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * weight + 0x00800080u;
+    return (rb & 0x00ff00ffu) | (ag & 0xff00ff00u);
+}
+
+// Pixel `index` of the layer and its weight towards the next one, for a sample at `position` (in layer
+// pixels, 8 fraction bits), held at the layer's edge.
+struct Sample {
+    int index;
+    std::uint32_t weight;
+};
+
+inline Sample sampleAt(std::int64_t position, int size) {
+    const auto index = static_cast<int>(position >> 8);
+    if (index < 0) {
+        return {0, 0};
+    }
+    if (index >= size - 1) {
+        return {size - 1, 0};
+    }
+    return {index, static_cast<std::uint32_t>(position & 0xff)};
+}
+
+// Mixes two rows of premultiplied pixels as mix() does; a null row is transparent.
+void mixRows(const QRgb* upper, const QRgb* lower, std::uint32_t weight, QRgb* out, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(256 - weight));
+    const __m128i take = _mm_set1_epi16(static_cast<short>(weight));
+    const __m128i half = _mm_set1_epi16(128);
+    const auto load = [zero](const QRgb* row, int index) {
+        return row == nullptr ? zero : _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + index));
+    };
+    // Eight channels at a time in 16 bits: 255·256 + 128 still fits.
+    const auto blend = [&](__m128i a, __m128i b) {
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, take)), half), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i a = load(upper, i);
+        const __m128i b = load(lower, i);
+        const __m128i low = blend(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = blend(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        out[i] = mix(upper == nullptr ? 0 : upper[i], lower == nullptr ? 0 : lower[i], weight);
+    }
+}
+
+// Draws `target` (device pixels) of a layer back, shifted by `deviceOffset`, scaled up bilinearly with
+// samples at pixel centres as QPainter's smooth scaling takes them. Computed here: Qt's scaled image
+// drawing runs through generic per-pixel code and hands every large draw to its thread pool, which
+// costs more than the scaling. Each layer row is widened once; device rows mix the two nearest.
+void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, QPointF deviceOffset) {
+    const QRect area = target.translated(qRound(deviceOffset.x()), qRound(deviceOffset.y()));
+    const QImage& image = layer.image;
+    const int width = image.width();
+    const int height = image.height();
+    const double inverse = 1.0 / layer.scale;
+    constexpr double fraction = 256;
+    // Layer position of the centre of device pixel (x, y) is (u0 + x / scale, v0 + y / scale).
+    const double u0 = (0.5 - deviceOffset.x() - layer.origin.x()) * inverse - 0.5;
+    const double v0 = (0.5 - deviceOffset.y() - layer.origin.y()) * inverse - 0.5;
+    // Positions with 16 fraction bits, so that stepping by a third or a fifth does not drift.
+    const auto uStep = static_cast<std::int64_t>(std::llround(inverse * fraction * 256));
+    const std::int64_t uStart = std::llround((u0 + area.left() * inverse) * fraction * 256);
+
+    struct WideRow {
+        int index = -1;
+        bool empty = true;
+        std::vector<QRgb> pixels;
+    };
+    thread_local WideRow wide[2];
+    for (WideRow& row : wide) {
+        row.index = -1;
+        row.pixels.resize(static_cast<std::size_t>(area.width()));
+    }
+    const auto widened = [&](int index) -> const WideRow& {
+        WideRow& row = wide[index & 1];
+        if (row.index == index) {
+            return row;
+        }
+        row.index = index;
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(index));
+        row.empty = std::all_of(line, line + width, [](QRgb pixel) { return pixel == 0; });
+        if (row.empty) {
+            return row;
+        }
+        std::int64_t u = uStart;
+        for (QRgb& pixel : row.pixels) {
+            const Sample column = sampleAt(u >> 8, width);
+            const QRgb a = line[column.index];
+            const QRgb b = line[std::min(column.index + 1, width - 1)];
+            pixel = (a | b) == 0 ? 0 : mix(a, b, column.weight);
+            u += uStep;
+        }
+        return row;
+    };
+    EffectRaster::drawRows(painter, {area}, [&](int y, int x, int count, QRgb* pixels) {
+        const Sample sample = sampleAt(std::llround((v0 + y * inverse) * fraction), height);
+        const WideRow& upper = widened(sample.index);
+        const WideRow& lower = widened(std::min(sample.index + 1, height - 1));
+        const auto offset = static_cast<std::size_t>(x - area.left());
+        if (upper.empty && (lower.empty || sample.weight == 0)) {
+            std::fill_n(pixels, count, 0);
+        } else if (sample.weight == 0) {
+            std::copy_n(upper.pixels.data() + offset, count, pixels);
+        } else {
+            mixRows(upper.empty ? nullptr : upper.pixels.data() + offset,
+                    lower.empty ? nullptr : lower.pixels.data() + offset, sample.weight, pixels, count);
+        }
+    });
+}
+
 // Draws `target` (device pixels) of the layer back onto the painter, shifted by `deviceOffset`.
 void composite(QPainter& painter, const Layer& layer, const QRect& target, QPointF deviceOffset) {
+    if (EffectRaster::available(painter)) {
+        compositeRows(painter, layer, target, deviceOffset);
+        return;
+    }
     const QRectF source((target.left() - layer.origin.x()) / static_cast<double>(layer.scale),
                         (target.top() - layer.origin.y()) / static_cast<double>(layer.scale),
                         target.width() / static_cast<double>(layer.scale),

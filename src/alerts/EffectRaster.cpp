@@ -4,9 +4,13 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +21,111 @@ constexpr int stripRows = 32;
 inline double halfChord(double r, double dy) {
     const double square = r * r - dy * dy;
     return r > 0 && square > 0 ? std::sqrt(square) : -1;
+}
+
+// Multiplies a premultiplied pixel by a coverage of 0…255.
+inline QRgb scaled(QRgb pixel, std::uint32_t coverage) {
+    const std::uint32_t a = coverage + (coverage >> 7); // 0…256
+    const std::uint32_t rb = ((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu;
+    const std::uint32_t ag = ((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u;
+    return rb | ag;
+}
+
+// A path's coverage of some device rectangles: one 8-bit mask per rectangle and, for each of its rows,
+// the runs of covered pixels as [first, end) columns of the mask.
+struct Coverage {
+    QPainterPath path;
+    QTransform device;
+    QList<QRect> rects;
+    std::vector<QImage> masks;
+    std::vector<std::vector<std::vector<std::pair<int, int>>>> runs;
+};
+
+QList<QRect> deviceRectsCovering(const QTransform& device, const QList<QRectF>& cover) {
+    QList<QRect> rects;
+    for (const QRectF& piece : cover) {
+        if (piece.isEmpty()) {
+            continue;
+        }
+        const QRectF mapped = device.mapRect(piece);
+        QRect rect(
+            QPoint(static_cast<int>(std::floor(mapped.left())), static_cast<int>(std::floor(mapped.top()))),
+            QPoint(static_cast<int>(std::ceil(mapped.right())) - 1,
+                   static_cast<int>(std::ceil(mapped.bottom())) - 1));
+        // Rounding outwards may make neighbours overlap by a pixel; each pixel belongs to the first.
+        for (const QRect& earlier : rects) {
+            if (!earlier.intersects(rect)) {
+                continue;
+            }
+            if (earlier.left() <= rect.left() && earlier.right() >= rect.right()) {
+                if (earlier.top() <= rect.top()) {
+                    rect.setTop(std::max(rect.top(), earlier.bottom() + 1));
+                } else {
+                    rect.setBottom(std::min(rect.bottom(), earlier.top() - 1));
+                }
+            } else if (earlier.top() <= rect.top() && earlier.bottom() >= rect.bottom()) {
+                if (earlier.left() <= rect.left()) {
+                    rect.setLeft(std::max(rect.left(), earlier.right() + 1));
+                } else {
+                    rect.setRight(std::min(rect.right(), earlier.left() - 1));
+                }
+            }
+        }
+        if (!rect.isEmpty()) {
+            rects << rect;
+        }
+    }
+    return rects;
+}
+
+Coverage computeCoverage(const QPainterPath& path, const QTransform& device, const QList<QRect>& rects) {
+    Coverage coverage{path, device, rects, {}, {}};
+    for (const QRect& rect : rects) {
+        QImage mask(rect.size(), QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setTransform(device * QTransform::fromTranslate(-rect.left(), -rect.top()));
+            maskPainter.fillPath(path, Qt::black);
+        }
+        std::vector<std::vector<std::pair<int, int>>> rows(static_cast<std::size_t>(rect.height()));
+        for (int y = 0; y < rect.height(); ++y) {
+            const uchar* line = mask.constScanLine(y);
+            auto& runs = rows[static_cast<std::size_t>(y)];
+            for (int x = 0; x < rect.width();) {
+                if (line[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < rect.width() && line[x] != 0) {
+                    ++x;
+                }
+                runs.emplace_back(first, x);
+            }
+        }
+        coverage.masks.push_back(std::move(mask));
+        coverage.runs.push_back(std::move(rows));
+    }
+    return coverage;
+}
+
+// The coverages of the last few shapes, most recent first.
+const Coverage& coverageOf(const QPainterPath& path, const QTransform& device, const QList<QRect>& rects) {
+    constexpr std::size_t kept = 8;
+    thread_local std::list<Coverage> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->device == device && it->rects == rects && it->path == path) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front();
+        }
+    }
+    cache.push_front(computeCoverage(path, device, rects));
+    if (cache.size() > kept) {
+        cache.pop_back();
+    }
+    return cache.front();
 }
 
 } // namespace
@@ -63,6 +172,41 @@ void drawRows(QPainter& painter, const QList<QRect>& deviceRects, const RowShade
         }
     }
     painter.restore();
+}
+
+bool fillPath(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover,
+              const RowShader& shade) {
+    if (!available(painter)) {
+        return false;
+    }
+    const QTransform device = toDevice(painter);
+    const Coverage& coverage = coverageOf(path, device, deviceRectsCovering(device, cover));
+    qsizetype current = 0;
+    drawRows(painter, coverage.rects, [&](int y, int x, int count, QRgb* pixels) {
+        while (!coverage.rects.at(current).contains(x, y)) {
+            current = (current + 1) % coverage.rects.size();
+        }
+        const QRect& rect = coverage.rects.at(current);
+        const auto row = static_cast<std::size_t>(y - rect.top());
+        const uchar* mask = coverage.masks[static_cast<std::size_t>(current)].constScanLine(y - rect.top());
+        const int left = x - rect.left();
+        std::fill_n(pixels, count, 0);
+        for (const auto& [first, end] : coverage.runs[static_cast<std::size_t>(current)][row]) {
+            const int from = std::max(first, left);
+            const int to = std::min(end, left + count);
+            if (from >= to) {
+                continue;
+            }
+            QRgb* run = pixels + (from - left);
+            shade(y, rect.left() + from, to - from, run);
+            for (int i = from; i < to; ++i) {
+                if (mask[i] != 255) {
+                    run[i - from] = scaled(run[i - from], mask[i]);
+                }
+            }
+        }
+    });
+    return true;
 }
 
 bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width, const QColor& color) {

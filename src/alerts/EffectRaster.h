@@ -9,6 +9,7 @@
 #include <functional>
 
 class QPainter;
+class QPainterPath;
 
 // Drawing of pixels the effect routines compute themselves. Qt's raster engine sends large gradient,
 // path and scaled-image fills through generic per-pixel code and its thread pool; a routine that knows
@@ -34,5 +35,13 @@ void drawRows(QPainter& painter, const QList<QRect>& deviceRects, const RowShade
 // antialiased, touching only the pixels of the ring. Returns false, drawing nothing, where the painter
 // is not available() or scales x and y differently.
 bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width, const QColor& color);
+
+// Fills `path` antialiased with the colours `shade` gives, within `cover` (rectangles in drawing
+// coordinates that hold all of the path that is to be drawn). Qt computes the path's coverage there; it
+// is kept for the next calls while the path, the painter's mapping and `cover` stay the same, as for a
+// shape that does not move between frames. `shade` is asked only for the covered pixels. Returns false,
+// drawing nothing, where the painter is not available().
+bool fillPath(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover,
+              const RowShader& shade);
 
 } // namespace EffectRaster

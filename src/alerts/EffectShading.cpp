@@ -166,46 +166,30 @@ inline double wrappedLocation(double angle, double start) {
     return location - std::floor(location);
 }
 
-// Fills the pieces with the conic gradient at full resolution, pixel by pixel. The angle is computed
-// exactly every few pixels and interpolated in between; where it turns fast (next to the centre) every
-// pixel is computed.
-void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF centre, double start,
-                     const std::vector<QRgb>& table) {
-    const QTransform device = EffectRaster::toDevice(painter);
+// Shades device pixels with the conic gradient. The angle is computed exactly every few pixels and
+// interpolated in between; where it turns fast (next to the centre) every pixel is computed.
+EffectRaster::RowShader conicShader(const QTransform& device, QPointF centre, double start,
+                                    const std::vector<QRgb>& table) {
     const QTransform toLogical = device.inverted();
-    QList<QRect> rects;
-    for (const QRectF& piece : pieces) {
-        const QRectF mapped = device.mapRect(piece);
-        rects << QRect(
-            QPoint(static_cast<int>(std::floor(mapped.left())), static_cast<int>(std::floor(mapped.top()))),
-            QPoint(static_cast<int>(std::ceil(mapped.right())) - 1,
-                   static_cast<int>(std::ceil(mapped.bottom())) - 1));
-    }
-    // Rows of the rounded pieces may overlap by one; each device row belongs to the first piece.
-    for (qsizetype i = 1; i < rects.size(); ++i) {
-        if (rects[i].top() <= rects[i - 1].bottom()) {
-            rects[i].setTop(rects[i - 1].bottom() + 1);
-        }
-    }
     const double sx = toLogical.m11();
     const double sy = toLogical.m22();
     const double tx = toLogical.dx() - centre.x();
     const double ty = toLogical.dy() - centre.y();
-    // Interpolating the angle over a step of L pixels at a distance r misplaces it by about L²/(4r)
-    // pixels: steps of at most √r pixels keep that under a quarter of a pixel. Where a step turns by more
-    // than `straight` radians (next to the centre) every pixel is computed.
-    constexpr double straight = 0.2;
-    const auto stepAt = [](double squaredPixels) {
-        return squaredPixels > 1024.0 * 1024.0 ? 32 : squaredPixels > 256.0 * 256.0 ? 16 : 8;
-    };
     const double pixelsPerUnit = 1 / std::abs(sx);
     const double perRadian = colorTableSize / (2 * std::numbers::pi);
     // Table positions are kept positive so that truncation is flooring and the mask wraps the turn.
     const double offset = 64.0 * colorTableSize - start * perRadian;
-    constexpr std::int64_t mask = colorTableSize - 1;
-    static_assert((colorTableSize & (colorTableSize - 1)) == 0);
     const QRgb* colors = table.data();
-    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+    return [=](int y, int x, int count, QRgb* pixels) {
+        // Interpolating the angle over a step of L pixels at a distance r misplaces it by about L²/(4r)
+        // pixels: steps of at most √r pixels keep that under a quarter of a pixel. Where a step turns by
+        // more than `straight` radians (next to the centre) every pixel is computed.
+        constexpr double straight = 0.2;
+        const auto stepAt = [](double squaredPixels) {
+            return squaredPixels > 1024.0 * 1024.0 ? 32 : squaredPixels > 256.0 * 256.0 ? 16 : 8;
+        };
+        constexpr std::int64_t mask = colorTableSize - 1;
+        static_assert((colorTableSize & (colorTableSize - 1)) == 0);
         const double dy = (y + 0.5) * sy + ty;
         const auto angleAt = [&](int i) { return fastAtan2(dy, (x + i + 0.5) * sx + tx); };
         double from = angleAt(0);
@@ -236,10 +220,41 @@ void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF cen
             from = to;
             i += n;
         }
-    });
+    };
+}
+
+// Fills the pieces with the conic gradient at full resolution, pixel by pixel.
+void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF centre, double start,
+                     const std::vector<QRgb>& table) {
+    const QTransform device = EffectRaster::toDevice(painter);
+    QList<QRect> rects;
+    for (const QRectF& piece : pieces) {
+        const QRectF mapped = device.mapRect(piece);
+        rects << QRect(
+            QPoint(static_cast<int>(std::floor(mapped.left())), static_cast<int>(std::floor(mapped.top()))),
+            QPoint(static_cast<int>(std::ceil(mapped.right())) - 1,
+                   static_cast<int>(std::ceil(mapped.bottom())) - 1));
+    }
+    // Rows of the rounded pieces may overlap by one; each device row belongs to the first piece.
+    for (qsizetype i = 1; i < rects.size(); ++i) {
+        if (rects[i].top() <= rects[i - 1].bottom()) {
+            rects[i].setTop(rects[i - 1].bottom() + 1);
+        }
+    }
+    EffectRaster::drawRows(painter, rects, conicShader(device, centre, start, table));
 }
 
 } // namespace
+
+void fillPathConic(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover, QPointF centre,
+                   double startAngle, const QGradientStops& stops) {
+    const double start = std::fmod(startAngle, 2 * std::numbers::pi);
+    if (stops.isEmpty() || !EffectRaster::fillPath(painter, path, cover,
+                                                   conicShader(EffectRaster::toDevice(painter), centre, start,
+                                                               colorTable(stops)))) {
+        painter.fillPath(path, QBrush(conic(centre, startAngle, stops)));
+    }
+}
 
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops) {

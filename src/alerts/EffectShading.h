@@ -8,6 +8,7 @@
 #include <QRectF>
 
 class QPainter;
+class QPainterPath;
 
 // Gradient building shared by the effect routines.
 namespace EffectShading {
@@ -26,5 +27,10 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
 // fill; a gradient that is continuous around the turn has no detail that the reduction could lose.
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops);
+
+// Fills `path` with the same clockwise conic gradient as conic(), at full resolution without Qt's
+// per-pixel arctangent. `cover` holds all of the path that is to be drawn (see EffectRaster::fillPath).
+void fillPathConic(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover, QPointF centre,
+                   double startAngle, const QGradientStops& stops);
 
 } // namespace EffectShading

@@ -2,6 +2,7 @@
 #include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
 #include "alerts/EffectPaths.h"
+#include "alerts/EffectRaster.h"
 #include "alerts/EffectShading.h"
 
 #include <QTest>
@@ -33,6 +34,16 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
+int coveredPixels(const QImage& image) {
+    int covered = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            covered += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+    }
+    return covered;
+}
+
 } // namespace
 
 class EffectHelpersTest : public QObject {
@@ -53,6 +64,12 @@ private slots:
     void blurStaysInsideItsReachAndKeepsTheAmountOfColour();
     void blurOverEdgeStripsEqualsBlurOverTheWholeCanvas();
     void shadowFallsBehindTheShapeAtItsOffset();
+    void reducedBlurMatchesTheFullResolutionBlur_data();
+    void reducedBlurMatchesTheFullResolutionBlur();
+    void shadedPathFillMatchesQPainter_data();
+    void shadedPathFillMatchesQPainter();
+    void shadedPathFillFollowsAChangedShape();
+    void conicPathFillMatchesConicGradient();
 };
 
 void EffectHelpersTest::fractionalParts_data() {
@@ -288,6 +305,153 @@ void EffectHelpersTest::shadowFallsBehindTheShapeAtItsOffset() {
     QCOMPARE(below.blue(), 255);
     QCOMPARE(below.red(), 0);
     QVERIFY(alphaAt(image, 55, 55) < 0.05); // the shadow is shifted away from the top left
+}
+
+void EffectHelpersTest::reducedBlurMatchesTheFullResolutionBlur_data() {
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QPointF>("offset");
+    // Levels by which the reduced blur may differ. A half-pixel misplacement would show as about 17
+    // levels at the first row's edge slope and 5 at an eighth's.
+    QTest::addColumn<int>("tolerance");
+    QTest::newRow("a third") << 6.0 << 1.0 << QPointF() << 3;
+    QTest::newRow("a third, shifted by a fraction") << 6.0 << 1.0 << QPointF(-4.5, 2.25) << 3;
+    QTest::newRow("an eighth") << 20.0 << 1.0 << QPointF() << 6;
+    QTest::newRow("an eighth, shifted by a fraction") << 20.0 << 1.0 << QPointF(5.5, -3.25) << 6;
+    QTest::newRow("a quarter on a scaled painter") << 5.0 << 1.5 << QPointF(2, 2) << 3;
+}
+
+void EffectHelpersTest::reducedBlurMatchesTheFullResolutionBlur() {
+    QFETCH(double, radius);
+    QFETCH(double, scale);
+    QFETCH(QPointF, offset);
+    QFETCH(int, tolerance);
+    const QSize size(240, 200);
+    const QRectF shape(70, 50, 60, 50);
+    const QColor shadowColor(255, 140, 0);
+    const auto paintShape = [&](QPainter& painter) { painter.fillRect(shape, Qt::white); };
+    // The shadow blurred pixel by pixel at full resolution where it falls, the shape on top: what
+    // the reduced layer, scaled back up, must look like.
+    QImage reference = blankCanvas(size.width(), size.height());
+    {
+        QImage sharp = blankCanvas(size.width(), size.height());
+        {
+            QPainter painter(&sharp);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(scale, scale);
+            painter.fillRect(shape.translated(offset), shadowColor);
+        }
+        EffectFilters::gaussianBlur(sharp, radius / 2 * scale);
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(0, 0, sharp);
+        painter.scale(scale, scale);
+        paintShape(painter);
+    }
+    QImage drawn = blankCanvas(size.width(), size.height());
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        EffectFilters::drawWithShadow(painter, {QRectF(QPointF(), QSizeF(size) / scale)}, shadowColor, radius,
+                                      offset, paintShape);
+    }
+    // At the edge of the shadow (here beside the shape) it is about half covered.
+    const QPointF edge(shape.right() + 1 + offset.x(), shape.center().y() + offset.y());
+    QVERIFY(qAlpha(drawn.pixel((edge * scale).toPoint())) > 48);
+    QVERIFY2(largestDifference(reference, drawn) <= tolerance,
+             qPrintable(QString::number(largestDifference(reference, drawn))));
+}
+
+void EffectHelpersTest::shadedPathFillMatchesQPainter_data() {
+    QTest::addColumn<QPainterPath>("path");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("opacity");
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(20.3, 30.7, 150, 90));
+    QPainterPathStroker stroker;
+    stroker.setWidth(3);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(2, 2, 196, 146), 16, 16);
+    QTest::newRow("ellipse") << ellipse << 1.0 << 1.0;
+    QTest::newRow("ellipse, half opaque") << ellipse << 1.0 << 0.5;
+    QTest::newRow("thin frame on a scaled painter") << stroker.createStroke(frame) << 1.5 << 1.0;
+}
+
+void EffectHelpersTest::shadedPathFillMatchesQPainter() {
+    QFETCH(QPainterPath, path);
+    QFETCH(double, scale);
+    QFETCH(double, opacity);
+    const QColor color(30, 160, 220, 230);
+    QImage reference = blankCanvas(320, 240);
+    QImage shaded = blankCanvas(320, 240);
+    for (QImage* image : {&reference, &shaded}) {
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setOpacity(opacity);
+        if (image == &reference) {
+            painter.fillPath(path, color);
+            continue;
+        }
+        const QRgb premultiplied = qPremultiply(color.rgba());
+        QVERIFY(EffectRaster::fillPath(
+            painter, path, {path.boundingRect().adjusted(-1, -1, 1, 1)},
+            [&](int, int, int count, QRgb* pixels) { std::fill_n(pixels, count, premultiplied); }));
+    }
+    QVERIFY(coveredPixels(shaded) > 1000);
+    QVERIFY2(largestDifference(reference, shaded) <= 2,
+             qPrintable(QString::number(largestDifference(reference, shaded))));
+}
+
+void EffectHelpersTest::shadedPathFillFollowsAChangedShape() {
+    // The coverage of a shape is kept between calls; a different shape or mapping must not reuse it.
+    const auto fill = [](const QRectF& rect, double scale) {
+        QImage image = blankCanvas(200, 200);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        QPainterPath path;
+        path.addRect(rect);
+        EffectRaster::fillPath(
+            painter, path, {QRectF(0, 0, 100, 100)},
+            [](int, int, int count, QRgb* pixels) { std::fill_n(pixels, count, 0xff000000u); });
+        return image;
+    };
+    const QImage first = fill(QRectF(10, 10, 20, 20), 1);
+    const QImage moved = fill(QRectF(50, 50, 20, 20), 1);
+    const QImage scaled = fill(QRectF(50, 50, 20, 20), 2);
+    QCOMPARE(qAlpha(first.pixel(20, 20)), 255);
+    QCOMPARE(qAlpha(moved.pixel(20, 20)), 0);
+    QCOMPARE(qAlpha(moved.pixel(60, 60)), 255);
+    QCOMPARE(qAlpha(scaled.pixel(60, 60)), 0);
+    QCOMPARE(qAlpha(scaled.pixel(120, 120)), 255);
+}
+
+void EffectHelpersTest::conicPathFillMatchesConicGradient() {
+    const QGradientStops stops =
+        EffectShading::evenly({QColor(255, 0, 0), QColor(255, 0, 255), QColor(255, 255, 0),
+                               QColor(255, 0, 0, 150), QColor(255, 0, 0)});
+    const QPointF centre(160, 120);
+    const double start = 800000000.123 * 2.5;
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(2, 2, 316, 236), 16, 16);
+    const QPainterPath ring = QPainterPathStroker(QPen(Qt::black, 6)).createStroke(frame);
+    QImage reference = blankCanvas(320, 240);
+    QImage shaded = blankCanvas(320, 240);
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(ring, QBrush(EffectShading::conic(centre, start, stops)));
+    }
+    {
+        QPainter painter(&shaded);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EffectShading::fillPathConic(painter, ring, EffectFilters::edgeBand(QRectF(0, 0, 320, 240), 30),
+                                     centre, start, stops);
+    }
+    QVERIFY(qAlpha(shaded.pixel(160, 2)) > 200);
+    QVERIFY2(largestDifference(reference, shaded) <= 4,
+             qPrintable(QString::number(largestDifference(reference, shaded))));
 }
 
 QTEST_MAIN(EffectHelpersTest)
