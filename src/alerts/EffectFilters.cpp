@@ -222,7 +222,9 @@ QRect roundedDeviceRect(const QPainter& painter, const QRectF& rect) {
                  QPoint(qRound(device.right()) - 1, qRound(device.bottom()) - 1));
 }
 
-std::vector<std::uint64_t> gaussianKernel(double sigma) {
+// Weights of a Gaussian in 1/256ths that add up to exactly 256, so that a sum of weighted bytes stays
+// within 16 bits.
+std::vector<std::uint16_t> gaussianKernel(double sigma) {
     const int radius = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> weights(static_cast<std::size_t>(2 * radius + 1));
     double sum = 0;
@@ -232,59 +234,109 @@ std::vector<std::uint64_t> gaussianKernel(double sigma) {
         sum += weight;
     }
     constexpr std::int64_t unity = 256;
-    std::vector<std::uint64_t> kernel(weights.size());
+    std::vector<std::uint16_t> kernel(weights.size());
     std::int64_t total = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const std::int64_t weight = std::lround(weights[i] / sum * unity);
-        kernel[i] = static_cast<std::uint64_t>(weight);
+        kernel[i] = static_cast<std::uint16_t>(weight);
         total += weight;
     }
-    kernel[static_cast<std::size_t>(radius)] = static_cast<std::uint64_t>(
+    kernel[static_cast<std::size_t>(radius)] = static_cast<std::uint16_t>(
         static_cast<std::int64_t>(kernel[static_cast<std::size_t>(radius)]) + unity - total);
     return kernel;
 }
 
-inline std::uint64_t spread(std::uint32_t pixel) {
-    const std::uint64_t p = pixel;
-    return ((p & 0xff000000u) << 24) | ((p & 0x00ff0000u) << 16) | ((p & 0x0000ff00u) << 8) |
-           (p & 0x000000ffu);
+// Adds `weight` times each byte of `source` to `sums`.
+inline void accumulate(std::uint16_t* sums, const std::uint8_t* source, std::uint16_t weight,
+                       std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(weight));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        auto* low = reinterpret_cast<__m128i*>(sums + i);
+        auto* high = reinterpret_cast<__m128i*>(sums + i + 8);
+        _mm_storeu_si128(low, _mm_add_epi16(_mm_loadu_si128(low),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), factor)));
+        _mm_storeu_si128(high, _mm_add_epi16(_mm_loadu_si128(high),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), factor)));
+    }
+#endif
+    for (; i < count; ++i) {
+        sums[i] = static_cast<std::uint16_t>(sums[i] + source[i] * weight);
+    }
 }
 
-inline std::uint32_t gather(std::uint64_t lanes) {
-    lanes = (lanes + 0x0080008000800080ull) >> 8; // round each 16-bit lane, then divide by 256
-    return static_cast<std::uint32_t>(((lanes >> 24) & 0xff000000u) | ((lanes >> 16) & 0x00ff0000u) |
-                                      ((lanes >> 8) & 0x0000ff00u) | (lanes & 0x000000ffu));
+// Writes the sums divided by 256, rounded.
+inline void store(std::uint8_t* target, const std::uint16_t* sums, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(low, half), 8),
+                                          _mm_srli_epi16(_mm_add_epi16(high, half), 8)));
+    }
+#endif
+    for (; i < count; ++i) {
+        target[i] = static_cast<std::uint8_t>((sums[i] + 128) >> 8);
+    }
 }
 
-// One pass of the separable blur: `count` lines of `length` pixels; `stride` steps along a line and
-// `lineStride` from one line to the next.
-void blurPass(const std::uint32_t* in, std::uint32_t* out, int count, int length, int stride, int lineStride,
-              const std::vector<std::uint64_t>& kernel) {
+inline bool allZero(const std::uint8_t* bytes, std::size_t count) {
+    return std::all_of(bytes, bytes + count, [](std::uint8_t byte) { return byte == 0; });
+}
+
+// The separable blur over rows of premultiplied channels: each pass weighs whole rows (or whole rows
+// shifted by a pixel) at once. Rows that are entirely transparent are skipped.
+void blurBytes(std::uint8_t* pixels, int width, int height, qsizetype bytesPerLine, int channels,
+               const std::vector<std::uint16_t>& kernel) {
     const int radius = static_cast<int>(kernel.size() / 2);
-    std::vector<std::uint64_t> line(static_cast<std::size_t>(length + 2 * radius));
-    for (int index = 0; index < count; ++index) {
-        const std::uint32_t* source = in + static_cast<std::ptrdiff_t>(index) * lineStride;
-        std::uint32_t* target = out + static_cast<std::ptrdiff_t>(index) * lineStride;
-        // The line with `radius` transparent pixels on either side, channels already spread out.
-        bool empty = true;
-        for (int i = 0; i < length; ++i) {
-            const std::uint32_t pixel = source[static_cast<std::ptrdiff_t>(i) * stride];
-            empty = empty && pixel == 0;
-            line[static_cast<std::size_t>(i + radius)] = spread(pixel);
-        }
-        if (empty) {
-            for (int i = 0; i < length; ++i) {
-                target[static_cast<std::ptrdiff_t>(i) * stride] = 0;
-            }
+    const auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+    const auto margin = static_cast<std::size_t>(radius) * static_cast<std::size_t>(channels);
+    std::vector<std::uint16_t> sums(rowBytes);
+    std::vector<std::uint8_t> padded(rowBytes + 2 * margin, 0);
+    std::vector<bool> empty(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = pixels + y * bytesPerLine;
+        empty[static_cast<std::size_t>(y)] = allZero(row, rowBytes);
+        if (empty[static_cast<std::size_t>(y)]) {
             continue;
         }
-        for (int i = 0; i < length; ++i) {
-            const std::uint64_t* window = line.data() + i;
-            std::uint64_t sum = 0;
-            for (std::size_t j = 0; j < kernel.size(); ++j) {
-                sum += window[j] * kernel[j];
+        std::copy_n(row, rowBytes, padded.data() + margin);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (std::size_t j = 0; j < kernel.size(); ++j) {
+            accumulate(sums.data(), padded.data() + j * static_cast<std::size_t>(channels), kernel[j],
+                       rowBytes);
+        }
+        store(row, sums.data(), rowBytes);
+    }
+    // The vertical pass reads the rows as the horizontal pass left them.
+    std::vector<std::uint8_t> source(rowBytes * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels + y * bytesPerLine, rowBytes,
+                    source.data() + static_cast<std::size_t>(y) * rowBytes);
+    }
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        bool touched = false;
+        for (int j = -radius; j <= radius; ++j) {
+            const int from = y + j;
+            if (from < 0 || from >= height || empty[static_cast<std::size_t>(from)]) {
+                continue;
             }
-            target[static_cast<std::ptrdiff_t>(i) * stride] = gather(sum);
+            accumulate(sums.data(), source.data() + static_cast<std::size_t>(from) * rowBytes,
+                       kernel[static_cast<std::size_t>(j + radius)], rowBytes);
+            touched = true;
+        }
+        std::uint8_t* row = pixels + y * bytesPerLine;
+        if (touched) {
+            store(row, sums.data(), rowBytes);
+        } else {
+            std::fill_n(row, rowBytes, 0);
         }
     }
 }
@@ -297,18 +349,12 @@ void gaussianBlur(QImage& image, double sigma) {
     if (sigma <= 0 || image.isNull()) {
         return;
     }
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_Alpha8) {
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    const auto kernel = gaussianKernel(sigma);
-    const int width = image.width();
-    const int height = image.height();
-    const int rowStride = static_cast<int>(image.bytesPerLine() / 4);
-    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
-    std::vector<std::uint32_t> between(static_cast<std::size_t>(rowStride) *
-                                       static_cast<std::size_t>(height));
-    blurPass(pixels, between.data(), height, width, 1, rowStride, kernel);
-    blurPass(between.data(), pixels, width, height, rowStride, 1, kernel);
+    const int channels = image.format() == QImage::Format_Alpha8 ? 1 : 4;
+    blurBytes(image.bits(), image.width(), image.height(), image.bytesPerLine(), channels,
+              gaussianKernel(sigma));
 }
 
 void drawBlurred(QPainter& painter, const QList<QRectF>& reach, double radius, const Painting& paint) {
