@@ -6,6 +6,7 @@
 #include "alerts/EffectScope.h"
 #include "alerts/EffectShading.h"
 #include "alerts/EffectStroke.h"
+#include "alerts/RoundedTrack.h"
 #include "common/Colors.h"
 
 #include <QImage>
@@ -70,22 +71,28 @@ void EffectDrawing::drawCountdownBorder() const {
     EffectPaths::addTangentArc(track, r.topLeft(), QPointF(midX, r.top()), radius);
     track.lineTo(midX, r.top());
 
-    p.strokePath(track, EffectStroke::pen(alert(0.15 * I), W));
+    const RoundedTrack loop{r, radius, W};
+    if (!loop.draw(p, 1, alert(0.15 * I))) {
+        p.strokePath(track, EffectStroke::pen(alert(0.15 * I), W));
+    }
 
     const double pulse = critical ? 0.6 + 0.4 * std::sin(6 * t) : 1.0;
-    const QPainterPath bar = EffectPaths::trimmed(track, progress);
-    if (bar.isEmpty()) {
+    if (progress <= 0) {
         return;
     }
+    const QColor barColor = alert(0.95 * I * pulse);
+    const auto drawBar = [&](QPainter& painter) {
+        if (!loop.draw(painter, progress, barColor)) {
+            painter.strokePath(EffectPaths::trimmed(track, progress),
+                               EffectStroke::pen(barColor, W, Qt::RoundCap));
+        }
+    };
     constexpr double shadowRadius = 12;
     // The bar's width plus three standard deviations of the shadow plus the corner's inset.
     const double reach = W + 3 * shadowRadius / 2 + 6;
     EffectScope copy(p);
     EffectFilters::drawWithShadow(p, EffectFilters::edgeBand(bounds(), reach), alert(0.9 * I), shadowRadius,
-                                  QPointF(), [&](QPainter& layer) {
-                                      layer.strokePath(
-                                          bar, EffectStroke::pen(alert(0.95 * I * pulse), W, Qt::RoundCap));
-                                  });
+                                  QPointF(), drawBar);
 }
 
 void EffectDrawing::drawHazardTape() const {

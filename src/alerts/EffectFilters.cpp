@@ -341,6 +341,24 @@ void blurBytes(std::uint8_t* pixels, int width, int height, qsizetype bytesPerLi
     }
 }
 
+// Replaces every pixel's colour by `color`, keeping its coverage (what Qt's SourceIn fill does, without
+// its per-span path).
+void tint(QImage& image, const QColor& color) {
+    const QRgb solid = qPremultiply(color.rgba());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const std::uint32_t a = qAlpha(line[x]);
+            if (a == 0) {
+                continue;
+            }
+            const std::uint32_t weight = a + (a >> 7);
+            line[x] = (((solid & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu) |
+                      (((solid >> 8) & 0x00ff00ffu) * weight & 0xff00ff00u);
+        }
+    }
+}
+
 } // namespace
 
 namespace EffectFilters {
@@ -384,11 +402,7 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
         }
         // The shadow is drawn from where the shape sits, so render the area it is shifted from.
         Layer layer = renderLayer(painter, area.translated(-offset), margin, scale, paint);
-        {
-            QPainter tint(&layer.image);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(layer.image.rect(), shadowColor);
-        }
+        tint(layer.image, shadowColor);
         gaussianBlur(layer.image, sigma / scale);
         composite(painter, layer, deviceOffset);
     }

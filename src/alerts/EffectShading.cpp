@@ -1,6 +1,7 @@
 #include "alerts/EffectShading.h"
 
 #include "alerts/EffectFilters.h"
+#include "alerts/EffectMath.h"
 #include "alerts/EffectRaster.h"
 
 #include <QPainter>
@@ -45,24 +46,7 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
 
 namespace {
 
-// Arctangent of y/x in (−π, π], within 1e-5 radians (Abramowitz and Stegun 4.4.49): a fraction of what
-// the library function costs, and far below what a pixel can show.
-double fastAtan2(double y, double x) {
-    const double ax = std::abs(x), ay = std::abs(y);
-    if (ax == 0 && ay == 0) {
-        return 0;
-    }
-    const double a = std::min(ax, ay) / std::max(ax, ay);
-    const double s = a * a;
-    double r = a * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
-    if (ay > ax) {
-        r = std::numbers::pi / 2 - r;
-    }
-    if (x < 0) {
-        r = std::numbers::pi - r;
-    }
-    return y < 0 ? -r : r;
-}
+using EffectMath::fastAtan2;
 
 // Premultiplied colours of the gradient at evenly spaced locations, interpolated between the stops in
 // premultiplied form as Qt's gradients are. Fine enough that a stop 0.005 apart still spans 20 steps.

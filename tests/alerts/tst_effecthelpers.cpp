@@ -4,6 +4,7 @@
 #include "alerts/EffectPaths.h"
 #include "alerts/EffectRaster.h"
 #include "alerts/EffectShading.h"
+#include "alerts/RoundedTrack.h"
 
 #include <QTest>
 #include <cmath>
@@ -70,6 +71,8 @@ private slots:
     void shadedPathFillMatchesQPainter();
     void shadedPathFillFollowsAChangedShape();
     void conicPathFillMatchesConicGradient();
+    void roundedTrackMatchesQPainterStroke_data();
+    void roundedTrackMatchesQPainterStroke();
 };
 
 void EffectHelpersTest::fractionalParts_data() {
@@ -452,6 +455,72 @@ void EffectHelpersTest::conicPathFillMatchesConicGradient() {
     QVERIFY(qAlpha(shaded.pixel(160, 2)) > 200);
     QVERIFY2(largestDifference(reference, shaded) <= 4,
              qPrintable(QString::number(largestDifference(reference, shaded))));
+}
+
+void EffectHelpersTest::roundedTrackMatchesQPainterStroke_data() {
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("whole loop") << 1.0 << 1.0;
+    QTest::newRow("to the first corner") << 0.15 << 1.0;
+    QTest::newRow("half way") << 0.5 << 1.0;
+    QTest::newRow("past the last corner") << 0.93 << 1.0;
+    QTest::newRow("a dot") << 0.001 << 1.0;
+    QTest::newRow("on a scaled painter") << 0.62 << 1.5;
+}
+
+void EffectHelpersTest::roundedTrackMatchesQPainterStroke() {
+    QFETCH(double, fraction);
+    QFETCH(double, scale);
+    const QSize size(360, 240);
+    const double width = 10;
+    const QRectF rect =
+        QRectF(QPointF(), QSizeF(size) / scale).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    const double radius = 14;
+    // The same loop as a path: from the middle of the top edge, clockwise, circular corners.
+    QPainterPath path;
+    path.moveTo(rect.center().x(), rect.top());
+    EffectPaths::addTangentArc(path, rect.topRight(), rect.bottomRight(), radius);
+    EffectPaths::addTangentArc(path, rect.bottomRight(), rect.bottomLeft(), radius);
+    EffectPaths::addTangentArc(path, rect.bottomLeft(), rect.topLeft(), radius);
+    EffectPaths::addTangentArc(path, rect.topLeft(), QPointF(rect.center().x(), rect.top()), radius);
+    path.lineTo(rect.center().x(), rect.top());
+    const RoundedTrack track{rect, radius, width};
+    QVERIFY(std::abs(track.length() - path.length()) < 0.001 * track.length());
+
+    const QColor color(255, 90, 0, 230);
+    QImage reference = blankCanvas(size.width(), size.height());
+    QImage drawn = blankCanvas(size.width(), size.height());
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.strokePath(EffectPaths::trimmed(path, fraction),
+                           QPen(color, width, Qt::SolidLine, fraction >= 1 ? Qt::FlatCap : Qt::RoundCap));
+    }
+    {
+        QPainter painter(&drawn);
+        painter.scale(scale, scale);
+        QVERIFY(track.draw(painter, fraction, color));
+    }
+    // The same pixels, up to the antialiasing along the curves (Qt approximates the offset curve and
+    // flattens it into chords, a few tenths of a pixel inside the circle) and the caps; the amount of
+    // colour agrees closely.
+    double referenceTotal = 0, drawnTotal = 0;
+    int covered = 0, differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int a = qAlpha(reference.pixel(x, y)), b = qAlpha(drawn.pixel(x, y));
+            covered += a > 0 ? 1 : 0;
+            differing += std::abs(a - b) > 24 ? 1 : 0;
+            referenceTotal += a;
+            drawnTotal += b;
+        }
+    }
+    QVERIFY(covered > 0);
+    QVERIFY2(differing <= 24 + covered / 200,
+             qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(covered)));
+    QVERIFY2(std::abs(referenceTotal - drawnTotal) < 0.01 * referenceTotal + 255 * 4,
+             qPrintable(QStringLiteral("%1 vs %2").arg(referenceTotal).arg(drawnTotal)));
 }
 
 QTEST_MAIN(EffectHelpersTest)
