@@ -27,18 +27,22 @@ void EffectDrawing::drawEdgeGlow() const {
         EffectShading::evenly({alert(1), SystemColors::pink(), SystemColors::yellow(), alert(0.6),
                                SystemColors::orange(), alert(1)});
 
-    const double blur = 0.9 * W;
+    // The glow's width in steps of 1/32 point: under a blur of 11 to 23 points a step changes no colour
+    // level, and the glowing shape (and its coverage, kept between frames) stays the same for a few
+    // dozen frames while the width grows with the progress.
+    const double G = std::round(W * 32) / 32;
+    const double blur = 0.9 * G;
     // Stroked once into an outline: the blur draws it once per strip of the band.
     const QPainterPath glow = EffectStroke::outline(
-        EffectPaths::continuousRoundedRect(insetBounds(W / 3), 18), EffectStroke::pen(Qt::black, W));
+        EffectPaths::continuousRoundedRect(insetBounds(G / 3), 18), EffectStroke::pen(Qt::black, G));
     {
         EffectScope copy(p);
         p.setOpacity(0.9 * I);
         // The stroke's inner edge plus what the corner curve adds plus the blur's reach.
-        const double reach = W / 3 + W / 2 + 6 + 3 * blur + 2;
-        // The stroke reaches W/6 past the screen's edge, and what lies there shows through the blur.
+        const double reach = G / 3 + G / 2 + 6 + 3 * blur + 2;
+        // The stroke reaches G/6 past the screen's edge, and what lies there shows through the blur.
         const QList<QRectF> shape =
-            EffectFilters::edgeBand(bounds().adjusted(-W, -W, W, W), W + W / 3 + W / 2 + 18);
+            EffectFilters::edgeBand(bounds().adjusted(-G, -G, G, G), G + G / 3 + G / 2 + 18);
         EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur, [&](QPainter& layer) {
             EffectShading::fillPathConic(layer, glow, shape, centre, start, stops);
         });
