@@ -48,40 +48,59 @@ namespace {
 
 using EffectMath::fastAtan2;
 
+} // namespace
+
+QRgb premultipliedAt(const QGradientStops& stops, double location) {
+    qsizetype next = 0;
+    while (next < stops.size() && stops.at(next).first < location) {
+        ++next;
+    }
+    if (next == 0) {
+        return qPremultiply(stops.front().second.rgba());
+    }
+    if (next == stops.size()) {
+        return qPremultiply(stops.back().second.rgba());
+    }
+    const auto& [fromLocation, from] = stops.at(next - 1);
+    const auto& [toLocation, to] = stops.at(next);
+    const double part =
+        toLocation > fromLocation ? (location - fromLocation) / (toLocation - fromLocation) : 1;
+    const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
+    const double alpha = lerp(from.alphaF(), to.alphaF());
+    const auto channel = [&](double a, double b) {
+        return static_cast<int>(std::lround(255 * lerp(a * from.alphaF(), b * to.alphaF())));
+    };
+    return qRgba(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                 channel(from.blueF(), to.blueF()), static_cast<int>(std::lround(255 * alpha)));
+}
+
+namespace {
+
 // Premultiplied colours of the gradient at evenly spaced locations, interpolated between the stops in
 // premultiplied form as Qt's gradients are. Fine enough that a stop 0.005 apart still spans 20 steps.
 constexpr std::size_t colorTableSize = 4096;
 
 std::vector<QRgb> computeColorTable(const QGradientStops& stops) {
     std::vector<QRgb> table(colorTableSize);
-    qsizetype next = 0;
     for (std::size_t i = 0; i < colorTableSize; ++i) {
-        const double location = (static_cast<double>(i) + 0.5) / colorTableSize;
-        while (next < stops.size() && stops.at(next).first < location) {
-            ++next;
-        }
-        QColor color;
-        if (next == 0) {
-            color = stops.front().second;
-        } else if (next == stops.size()) {
-            color = stops.back().second;
-        } else {
-            const auto& [fromLocation, from] = stops.at(next - 1);
-            const auto& [toLocation, to] = stops.at(next);
-            const double part =
-                toLocation > fromLocation ? (location - fromLocation) / (toLocation - fromLocation) : 1;
-            const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
-            const double alpha = lerp(from.alphaF(), to.alphaF());
-            const auto channel = [&](double a, double b) {
-                return static_cast<int>(std::lround(255 * lerp(a * from.alphaF(), b * to.alphaF())));
-            };
-            table[i] = qRgba(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                             channel(from.blueF(), to.blueF()), static_cast<int>(std::lround(255 * alpha)));
-            continue;
-        }
-        table[i] = qPremultiply(color.rgba());
+        table[i] = premultipliedAt(stops, (static_cast<double>(i) + 0.5) / colorTableSize);
     }
     return table;
+}
+
+// A premultiplied pixel scaled by a coverage in 0…1.
+QRgb covered(QRgb pixel, double coverage) {
+    if (coverage >= 1) {
+        return pixel;
+    }
+    const auto a = static_cast<std::uint32_t>(std::lround(std::max(0.0, coverage) * 256));
+    return (((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) |
+           (((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u);
+}
+
+// How much of the pixel [first, first + 1) lies within [low, high).
+double overlap(int first, double low, double high) {
+    return std::clamp(std::min(first + 1.0, high) - std::max(static_cast<double>(first), low), 0.0, 1.0);
 }
 
 // The colour tables of the last few gradients, most recent first: the stops change only with the
@@ -229,6 +248,62 @@ void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF cen
 }
 
 } // namespace
+
+bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPointF to,
+                      const QGradientStops& stops) {
+    const bool alongY = from.x() == to.x() && from.y() != to.y();
+    const bool alongX = from.y() == to.y() && from.x() != to.x();
+    if (!EffectRaster::available(painter) || (!alongX && !alongY) || stops.isEmpty()) {
+        return false;
+    }
+    if (rect.isEmpty()) {
+        return true;
+    }
+    const QTransform device = EffectRaster::toDevice(painter);
+    const QRectF area = device.mapRect(rect);
+    const QRect pixels(
+        QPoint(static_cast<int>(std::floor(area.left())), static_cast<int>(std::floor(area.top()))),
+        QPoint(static_cast<int>(std::ceil(area.right())) - 1,
+               static_cast<int>(std::ceil(area.bottom())) - 1));
+    const QPointF start = device.map(from);
+    const QPointF end = device.map(to);
+    // The gradient's colours along its axis, once for the whole rectangle, with the rectangle's
+    // coverage of its first and last pixels across that axis.
+    const int first = alongY ? pixels.top() : pixels.left();
+    const int count = alongY ? pixels.height() : pixels.width();
+    const double low = alongY ? area.top() : area.left();
+    const double high = alongY ? area.bottom() : area.right();
+    const double origin = alongY ? start.y() : start.x();
+    const double span = alongY ? end.y() - start.y() : end.x() - start.x();
+    std::vector<QRgb> profile(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double location = std::clamp((first + i + 0.5 - origin) / span, 0.0, 1.0);
+        profile[static_cast<std::size_t>(i)] =
+            covered(premultipliedAt(stops, location), overlap(first + i, low, high));
+    }
+    // Across the axis only the first and last pixels can be partly covered.
+    const double acrossLow = alongY ? area.left() : area.top();
+    const double acrossHigh = alongY ? area.right() : area.bottom();
+    EffectRaster::drawRows(painter, {pixels}, [&](int y, int x, int width, QRgb* out) {
+        if (alongY) {
+            const QRgb color = profile[static_cast<std::size_t>(y - first)];
+            std::fill_n(out, width, color);
+            out[0] = covered(color, overlap(x, acrossLow, acrossHigh));
+            out[width - 1] = covered(color, overlap(x + width - 1, acrossLow, acrossHigh));
+            return;
+        }
+        const double rowCoverage = overlap(y, acrossLow, acrossHigh);
+        const QRgb* colors = profile.data() + (x - first);
+        if (rowCoverage >= 1) {
+            std::copy_n(colors, width, out);
+            return;
+        }
+        for (int i = 0; i < width; ++i) {
+            out[i] = covered(colors[i], rowCoverage);
+        }
+    });
+    return true;
+}
 
 void fillPathConic(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover, QPointF centre,
                    double startAngle, const QGradientStops& stops) {

@@ -28,6 +28,17 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
 void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops);
 
+// The premultiplied colour of a gradient with these stops at a location, interpolated between the stops
+// in premultiplied form as Qt's gradients are.
+QRgb premultipliedAt(const QGradientStops& stops, double location);
+
+// Fills `rect` with a linear gradient that runs along x or along y from `from` to `to` (padded beyond
+// them), as QLinearGradient would, computing each row or column of colours once. Returns false,
+// drawing nothing, for a slanted gradient or a painter that is not EffectRaster::available(); the caller
+// then fills through QPainter.
+bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPointF to,
+                      const QGradientStops& stops);
+
 // Fills `path` with the same clockwise conic gradient as conic(), at full resolution without Qt's
 // per-pixel arctangent. `cover` holds all of the path that is to be drawn (see EffectRaster::fillPath).
 void fillPathConic(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover, QPointF centre,

@@ -34,6 +34,9 @@ void EffectDrawing::drawHeartbeat() const {
 
     const QGradientStops stops{{0.0, alert(a)}, {0.45, alert(m)}, {1.0, alert(0)}};
     const auto band = [&](const QRectF& rect, QPointF from, QPointF to) {
+        if (EffectShading::fillAxisGradient(p, rect, from, to, stops)) {
+            return;
+        }
         QLinearGradient gradient(from, to);
         gradient.setStops(stops);
         p.fillRect(rect, gradient);
@@ -43,9 +46,13 @@ void EffectDrawing::drawHeartbeat() const {
     band(QRectF(0, 0, T, h()), QPointF(0, 0), QPointF(T, 0));
     band(QRectF(w() - T, 0, T, h()), QPointF(w(), 0), QPointF(w() - T, 0));
 
-    QPainterPath edge;
-    edge.addRect(insetBounds(3));
-    p.strokePath(edge, EffectStroke::pen(alert(std::min(a + 0.1, 1.0)), 6));
+    // The 6-point line along the inside of the screen's edge, as the four rectangles it covers.
+    const QColor line = alert(std::min(a + 0.1, 1.0));
+    constexpr double L = 6;
+    p.fillRect(QRectF(0, 0, w(), L), line);
+    p.fillRect(QRectF(0, h() - L, w(), L), line);
+    p.fillRect(QRectF(0, L, L, h() - 2 * L), line);
+    p.fillRect(QRectF(w() - L, L, L, h() - 2 * L), line);
 
     p.fillRect(bounds(), alert(0.1 * beat * B));
 }

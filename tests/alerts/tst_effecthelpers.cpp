@@ -72,6 +72,8 @@ private slots:
     void shadedPathFillFollowsAChangedShape();
     void conicPathFillMatchesConicGradient();
     void roundedTrackMatchesQPainterStroke_data();
+    void axisGradientMatchesQLinearGradient_data();
+    void axisGradientMatchesQLinearGradient();
     void roundedTrackMatchesQPainterStroke();
 };
 
@@ -521,6 +523,47 @@ void EffectHelpersTest::roundedTrackMatchesQPainterStroke() {
              qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(covered)));
     QVERIFY2(std::abs(referenceTotal - drawnTotal) < 0.01 * referenceTotal + 255 * 4,
              qPrintable(QStringLiteral("%1 vs %2").arg(referenceTotal).arg(drawnTotal)));
+}
+
+void EffectHelpersTest::axisGradientMatchesQLinearGradient_data() {
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("down a band") << QRectF(0, 0, 300, 57.4) << QPointF(0, 0) << QPointF(0, 57.4) << 1.0;
+    QTest::newRow("up from the bottom, padded")
+        << QRectF(10.5, 120.25, 250, 80) << QPointF(0, 190) << QPointF(0, 140) << 1.0;
+    QTest::newRow("leftwards") << QRectF(200.3, 3.7, 99.7, 180) << QPointF(300, 0) << QPointF(220.6, 0)
+                               << 1.0;
+    QTest::newRow("rightwards on a scaled painter")
+        << QRectF(0, 0, 61.3, 150) << QPointF(0, 0) << QPointF(61.3, 0) << 1.5;
+}
+
+void EffectHelpersTest::axisGradientMatchesQLinearGradient() {
+    QFETCH(QRectF, rect);
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
+    QFETCH(double, scale);
+    const QGradientStops stops{
+        {0.0, QColor(255, 60, 0, 240)}, {0.45, QColor(255, 60, 0, 84)}, {1.0, QColor(255, 60, 0, 0)}};
+    QImage reference = blankCanvas(320, 240);
+    QImage drawn = blankCanvas(320, 240);
+    for (QImage* image : {&reference, &drawn}) {
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.fillRect(QRectF(0, 0, 320, 240), QColor(0, 0, 255, 60)); // something to blend onto
+        if (image == &drawn) {
+            QVERIFY(EffectShading::fillAxisGradient(painter, rect, from, to, stops));
+            continue;
+        }
+        QLinearGradient gradient(from, to);
+        gradient.setStops(stops);
+        painter.fillRect(rect, gradient);
+    }
+    QVERIFY(qAlpha(drawn.pixel(((rect.topLeft() + rect.bottomRight()) / 2 * scale).toPoint())) > 60);
+    QVERIFY2(largestDifference(reference, drawn) <= 2,
+             qPrintable(QString::number(largestDifference(reference, drawn))));
 }
 
 QTEST_MAIN(EffectHelpersTest)
