@@ -1,6 +1,7 @@
 // The filling effects: flames, rising tide, hourglass sand, closing curtains and ember sunrise.
 #include "alerts/EffectDrawing.h"
 #include "alerts/EffectMath.h"
+#include "alerts/EffectRaster.h"
 #include "alerts/EffectScope.h"
 #include "alerts/EffectShading.h"
 #include "common/Colors.h"
@@ -11,6 +12,9 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 using EffectMath::rnd;
 namespace Offset = EffectMath::RandomOffset;
@@ -120,6 +124,134 @@ void EffectDrawing::drawHourglass() const {
     p.fillPath(pile, sand);
 }
 
+namespace {
+
+// ∫₀¹ clamp(a + (b − a)·s, 0, 1) ds: how much of a pixel lies left of an edge that crosses its top at a
+// and its bottom at b (both measured from the pixel's left side).
+double coverageLeftOf(double a, double b) {
+    const auto antiderivative = [](double u) { return u <= 0 ? 0.0 : u < 1 ? u * u / 2 : u - 0.5; };
+    if (std::abs(b - a) < 1e-9) {
+        return std::clamp(a, 0.0, 1.0);
+    }
+    return (antiderivative(b) - antiderivative(a)) / (b - a);
+}
+
+// A curtain hanging from the top of the screen at one side (x0, facing direction d): its edge runs
+// through points every 20 points down and from the last of them back to the side at the bottom.
+struct Curtain {
+    double x0;
+    double d;
+    double height;
+    std::function<double(double)> reachAt; // the edge's distance from the side at a vertex's height
+
+    QPainterPath path() const {
+        QPainterPath curtain;
+        curtain.moveTo(x0, 0);
+        for (double y = 0; y <= height; y += 20) {
+            curtain.lineTo(x0 + d * reachAt(y), y);
+        }
+        curtain.lineTo(x0, height);
+        curtain.closeSubpath();
+        return curtain;
+    }
+
+    // The edge's distance from the side at any height from 0 to the bottom.
+    double reach(double y) const {
+        const double last = 20 * std::floor(height / 20);
+        if (y >= last) {
+            const double bottom = height - last;
+            return bottom > 0 ? reachAt(last) * (height - y) / bottom : reachAt(last);
+        }
+        const double above = 20 * std::floor(y / 20);
+        const double part = (y - above) / 20;
+        return reachAt(above) * (1 - part) + reachAt(above + 20) * part;
+    }
+};
+
+// Fills the curtain with the shading's colours (a gradient running across it) straight from its edge:
+// a curtain is wide, and Qt would evaluate the gradient pixel by pixel and hand the spans to its thread
+// pool. False where the painter is not EffectRaster::available() or does not keep x and y apart.
+bool fillCurtain(QPainter& painter, const Curtain& curtain, double shadingWidth,
+                 const QGradientStops& folds) {
+    if (!EffectRaster::available(painter)) {
+        return false;
+    }
+    const QTransform device = EffectRaster::toDevice(painter);
+    const double sx = device.m11(), sy = device.m22();
+    if (device.m12() != 0 || device.m21() != 0 || sx <= 0 || sy <= 0) {
+        return false;
+    }
+    double widest = 0;
+    for (double y = 0; y <= curtain.height; y += 20) {
+        widest = std::max(widest, std::abs(curtain.reachAt(y)));
+    }
+    const double side = device.dx() + sx * curtain.x0;
+    const double far = side + curtain.d * sx * (widest + 1);
+    const QRect pixels(
+        QPoint(static_cast<int>(std::floor(std::min(side, far))), static_cast<int>(std::floor(device.dy()))),
+        QPoint(static_cast<int>(std::ceil(std::max(side, far))) - 1,
+               static_cast<int>(std::ceil(device.dy() + sy * curtain.height)) - 1));
+    // The shading's colour in each column, at the pixel's centre, padded beyond its ends.
+    std::vector<QRgb> colors(static_cast<std::size_t>(pixels.width()));
+    for (int i = 0; i < pixels.width(); ++i) {
+        const double x = (pixels.left() + i + 0.5 - device.dx()) / sx;
+        const double location = std::clamp(curtain.d * (x - curtain.x0) / shadingWidth, 0.0, 1.0);
+        colors[static_cast<std::size_t>(i)] = EffectShading::premultipliedAt(folds, location);
+    }
+    const auto scaled = [](QRgb pixel, double coverage) {
+        const auto a = static_cast<std::uint32_t>(std::lround(coverage * 256));
+        return (((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) |
+               (((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u);
+    };
+    EffectRaster::drawRows(painter, {pixels}, [&](int y, int x, int count, QRgb* out) {
+        // The edge (in device pixels) where it crosses the top and the bottom of this row; the rows at
+        // the top and bottom of the screen are cut by the curtain's own top and bottom.
+        const double top = std::max(0.0, (y - device.dy()) / sy);
+        const double bottom = std::min(curtain.height, (y + 1 - device.dy()) / sy);
+        const double rowCoverage = std::clamp((bottom - top) * sy, 0.0, 1.0);
+        const double edgeTop = side + curtain.d * sx * curtain.reach(top);
+        const double edgeBottom = side + curtain.d * sx * curtain.reach(bottom);
+        // Columns wholly inside the curtain take the shading's colour as it is; only the few the edge
+        // crosses (and the sides) need their coverage worked out.
+        const double nearEdge = curtain.d > 0 ? std::min(edgeTop, edgeBottom) : std::max(edgeTop, edgeBottom);
+        const double farEdge = curtain.d > 0 ? std::max(edgeTop, edgeBottom) : std::min(edgeTop, edgeBottom);
+        const int solidFrom =
+            curtain.d > 0 ? static_cast<int>(std::ceil(side)) : static_cast<int>(std::ceil(nearEdge));
+        const int solidTo =
+            curtain.d > 0 ? static_cast<int>(std::floor(nearEdge)) : static_cast<int>(std::floor(side));
+        const int touchedFrom = static_cast<int>(std::floor(std::min(side, farEdge)));
+        const int touchedTo = static_cast<int>(std::ceil(std::max(side, farEdge)));
+        const QRgb* rowColors = colors.data() + (x - pixels.left());
+        const auto index = [x, count](int column) { return std::clamp(column - x, 0, count); };
+        std::fill(out, out + index(touchedFrom), 0);
+        std::fill(out + index(touchedTo), out + count, 0);
+        const int solidBegin = rowCoverage >= 1 ? index(std::max(solidFrom, touchedFrom)) : 0;
+        const int solidEnd = rowCoverage >= 1 ? std::max(solidBegin, index(std::min(solidTo, touchedTo))) : 0;
+        std::copy(rowColors + solidBegin, rowColors + solidEnd, out + solidBegin);
+        const auto partly = [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                const int column = x + i;
+                // How far the edge lies past the pixel's side that faces the curtain's side, at the
+                // row's top and bottom; and how much of the pixel lies on the screen's side of x0.
+                const double a = curtain.d > 0 ? edgeTop - column : column + 1 - edgeTop;
+                const double b = curtain.d > 0 ? edgeBottom - column : column + 1 - edgeBottom;
+                const double within = std::clamp(curtain.d > 0 ? column + 1 - side : side - column, 0.0, 1.0);
+                const double coverage = coverageLeftOf(a, b) * rowCoverage * within;
+                out[i] = coverage <= 0 ? 0 : coverage >= 1 ? rowColors[i] : scaled(rowColors[i], coverage);
+            }
+        };
+        if (solidEnd > solidBegin) {
+            partly(index(touchedFrom), solidBegin);
+            partly(solidEnd, index(touchedTo));
+        } else {
+            partly(index(touchedFrom), index(touchedTo));
+        }
+    });
+    return true;
+}
+
+} // namespace
+
 void EffectDrawing::drawCurtains() const {
     QPainter& p = *context;
     const double I = intensity;
@@ -130,17 +262,15 @@ void EffectDrawing::drawCurtains() const {
     for (int stop = 0; stop <= 6; ++stop) {
         folds << QGradientStop(stop / 6.0, alert((stop % 2 == 0 ? 0.62 : 0.38) * I));
     }
+    const auto reachAt = [&](double y) { return b + 10 * std::sin(omega * t + y / 90) + 18 * y / h(); };
     for (const auto& [x0, d] : {std::pair{0.0, 1.0}, std::pair{w(), -1.0}}) {
-        QPainterPath curtain;
-        curtain.moveTo(x0, 0);
-        for (double y = 0; y <= h(); y += 20) {
-            curtain.lineTo(x0 + d * (b + 10 * std::sin(omega * t + y / 90) + 18 * y / h()), y);
+        const Curtain curtain{x0, d, h(), reachAt};
+        if (fillCurtain(p, curtain, 20 + b, folds)) {
+            continue;
         }
-        curtain.lineTo(x0, h());
-        curtain.closeSubpath();
         QLinearGradient shading(QPointF(x0, 0), QPointF(x0 + d * (20 + b), 0));
         shading.setStops(folds);
-        p.fillPath(curtain, shading);
+        p.fillPath(curtain.path(), shading);
     }
     p.fillRect(QRectF(0, 0, w(), 14), alert(0.7 * I));
 }
