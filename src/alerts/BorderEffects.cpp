@@ -1,4 +1,5 @@
 // The border effects: edge glow, countdown border, hazard tape, police lights and marching ants.
+#include "alerts/DashedFrame.h"
 #include "alerts/EffectDrawing.h"
 #include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
@@ -233,14 +234,24 @@ void EffectDrawing::drawMarchingAnts() const {
     // addRect starts at the top-left corner and runs clockwise on screen.
     QPainterPath outer;
     outer.addRect(insetBounds(W / 2));
-    p.strokePath(outer, EffectStroke::pen(colorAt(SystemColors::white(), 0.5 * I), W));
+    const auto stroke = [&](const QPainterPath& path, const DashedFrame& frame, const QPen& pen) {
+        if (!frame.draw(p, pen.color())) {
+            p.strokePath(path, pen);
+        }
+    };
+    const QColor underlay = colorAt(SystemColors::white(), 0.5 * I);
+    stroke(outer, DashedFrame{insetBounds(W / 2), W}, EffectStroke::pen(underlay, W));
 
     const double pulse = critical ? 0.7 + 0.3 * std::sin(8 * t) : 1.0;
-    p.strokePath(outer, EffectStroke::dashed(alert(0.95 * I * pulse), W, D, 0.7 * D, -v * t));
+    const QColor ants = alert(0.95 * I * pulse);
+    stroke(outer, DashedFrame{insetBounds(W / 2), W, D, 0.7 * D, -v * t},
+           EffectStroke::dashed(ants, W, D, 0.7 * D, -v * t));
 
     if (critical) {
         QPainterPath inner;
         inner.addRect(insetBounds(2.2 * W));
-        p.strokePath(inner, EffectStroke::dashed(alert(0.6 * I * pulse), W / 2, 0.6 * D, 0.6 * D, v * t));
+        const QColor innerAnts = alert(0.6 * I * pulse);
+        stroke(inner, DashedFrame{insetBounds(2.2 * W), W / 2, 0.6 * D, 0.6 * D, v * t},
+               EffectStroke::dashed(innerAnts, W / 2, 0.6 * D, 0.6 * D, v * t));
     }
 }

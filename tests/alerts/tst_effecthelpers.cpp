@@ -1,9 +1,11 @@
 #include "EffectCanvas.h"
+#include "alerts/DashedFrame.h"
 #include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
 #include "alerts/EffectPaths.h"
 #include "alerts/EffectRaster.h"
 #include "alerts/EffectShading.h"
+#include "alerts/EffectStroke.h"
 #include "alerts/RoundedTrack.h"
 
 #include <QTest>
@@ -73,6 +75,8 @@ private slots:
     void conicPathFillMatchesConicGradient();
     void roundedTrackMatchesQPainterStroke_data();
     void axisGradientMatchesQLinearGradient_data();
+    void dashedFrameMatchesQPainterStroke_data();
+    void dashedFrameMatchesQPainterStroke();
     void axisGradientMatchesQLinearGradient();
     void roundedTrackMatchesQPainterStroke();
 };
@@ -564,6 +568,59 @@ void EffectHelpersTest::axisGradientMatchesQLinearGradient() {
     QVERIFY(qAlpha(drawn.pixel(((rect.topLeft() + rect.bottomRight()) / 2 * scale).toPoint())) > 60);
     QVERIFY2(largestDifference(reference, drawn) <= 2,
              qPrintable(QString::number(largestDifference(reference, drawn))));
+}
+
+void EffectHelpersTest::dashedFrameMatchesQPainterStroke_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("dash");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<double>("phase");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("solid") << 7.0 << 0.0 << 0.0 << 0.0 << 1.0;
+    QTest::newRow("solid, fractional width") << 7.3 << 0.0 << 0.0 << 0.0 << 1.0;
+    QTest::newRow("dashes") << 10.0 << 36.0 << 25.2 << 13.0 << 1.0;
+    QTest::newRow("dashes, far along") << 7.0 << 28.0 << 19.6 << -8e10 << 1.0;
+    // The top-right corner lies 322 points along the line.
+    QTest::newRow("a dash starting just before a corner") << 8.0 << 30.0 << 20.0 << 28.6 << 1.0;
+    QTest::newRow("a dash ending just past a corner") << 8.0 << 30.0 << 20.0 << 7.4 << 1.0;
+    QTest::newRow("thin dashes on a scaled painter") << 5.0 << 21.6 << 21.6 << 7.5 << 1.5;
+}
+
+void EffectHelpersTest::dashedFrameMatchesQPainterStroke() {
+    QFETCH(double, width);
+    QFETCH(double, dash);
+    QFETCH(double, gap);
+    QFETCH(double, phase);
+    QFETCH(double, scale);
+    const QSize size(330, 230);
+    const QRectF rect =
+        QRectF(QPointF(), QSizeF(size) / scale).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    const QColor color(255, 90, 0, 230);
+    QImage reference = blankCanvas(size.width(), size.height());
+    QImage drawn = blankCanvas(size.width(), size.height());
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        QPainterPath path;
+        path.addRect(rect);
+        painter.strokePath(path, dash > 0 ? EffectStroke::dashed(color, width, dash, gap, phase)
+                                          : EffectStroke::pen(color, width));
+    }
+    {
+        QPainter painter(&drawn);
+        painter.scale(scale, scale);
+        const DashedFrame frame{rect, width, dash, gap, phase};
+        QVERIFY(frame.draw(painter, color));
+    }
+    QVERIFY(coveredPixels(reference) > 1000);
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            differing += std::abs(qAlpha(reference.pixel(x, y)) - qAlpha(drawn.pixel(x, y))) > 16 ? 1 : 0;
+        }
+    }
+    QVERIFY2(differing <= 4, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 QTEST_MAIN(EffectHelpersTest)
