@@ -155,6 +155,20 @@ void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, Q
         row.index = -1;
         row.pixels.resize(static_cast<std::size_t>(area.width()));
     }
+    // The two layer columns each device column mixes, and the weight of the second.
+    struct Columns {
+        int index;
+        int next;
+        std::uint32_t weight;
+    };
+    thread_local std::vector<Columns> columns;
+    columns.resize(static_cast<std::size_t>(area.width()));
+    std::int64_t u = uStart;
+    for (Columns& column : columns) {
+        const Sample sample = sampleAt(u >> 8, width);
+        column = {sample.index, std::min(sample.index + 1, width - 1), sample.weight};
+        u += uStep;
+    }
     const auto widened = [&](int index) -> const WideRow& {
         WideRow& row = wide[index & 1];
         if (row.index == index) {
@@ -166,13 +180,10 @@ void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, Q
         if (row.empty) {
             return row;
         }
-        std::int64_t u = uStart;
-        for (QRgb& pixel : row.pixels) {
-            const Sample column = sampleAt(u >> 8, width);
-            const QRgb a = line[column.index];
-            const QRgb b = line[std::min(column.index + 1, width - 1)];
-            pixel = (a | b) == 0 ? 0 : mix(a, b, column.weight);
-            u += uStep;
+        for (std::size_t i = 0; i < row.pixels.size(); ++i) {
+            const QRgb a = line[columns[i].index];
+            const QRgb b = line[columns[i].next];
+            row.pixels[i] = a == b ? a : mix(a, b, columns[i].weight);
         }
         return row;
     };
@@ -345,9 +356,10 @@ void blurBytes(std::uint8_t* pixels, int width, int height, qsizetype bytesPerLi
 // its per-span path).
 void tint(QImage& image, const QColor& color) {
     const QRgb solid = qPremultiply(color.rgba());
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t a = qAlpha(line[x]);
             if (a == 0) {
                 continue;
