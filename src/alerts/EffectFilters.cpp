@@ -352,21 +352,28 @@ void blurBytes(std::uint8_t* pixels, int width, int height, qsizetype bytesPerLi
     }
 }
 
-// Replaces every pixel's colour by `color`, keeping its coverage (what Qt's SourceIn fill does, without
-// its per-span path).
-void tint(QImage& image, const QColor& color) {
-    const QRgb solid = qPremultiply(color.rgba());
+// The shadow of a layer: its coverage blurred (one channel instead of four), then given the shadow's
+// colour. Blurring is linear, so this is the same as blurring the layer painted in that colour.
+void castShadow(QImage& image, const QColor& color, double sigma) {
     const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const int height = image.height();
+    QImage coverage(width, height, QImage::Format_Alpha8);
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* target = coverage.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t a = qAlpha(line[x]);
-            if (a == 0) {
-                continue;
-            }
-            const std::uint32_t weight = a + (a >> 7);
-            line[x] = (((solid & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu) |
-                      (((solid >> 8) & 0x00ff00ffu) * weight & 0xff00ff00u);
+            target[x] = static_cast<uchar>(qAlpha(source[x]));
+        }
+    }
+    EffectFilters::gaussianBlur(coverage, sigma);
+    const QRgb solid = qPremultiply(color.rgba());
+    for (int y = 0; y < height; ++y) {
+        const uchar* source = coverage.constScanLine(y);
+        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t weight = source[x] + (source[x] >> 7);
+            target[x] = (((solid & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu) |
+                        (((solid >> 8) & 0x00ff00ffu) * weight & 0xff00ff00u);
         }
     }
 }
@@ -414,8 +421,7 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
         }
         // The shadow is drawn from where the shape sits, so render the area it is shifted from.
         Layer layer = renderLayer(painter, area.translated(-offset), margin, scale, paint);
-        tint(layer.image, shadowColor);
-        gaussianBlur(layer.image, sigma / scale);
+        castShadow(layer.image, shadowColor, sigma / scale);
         composite(painter, layer, deviceOffset);
     }
     paint(painter);

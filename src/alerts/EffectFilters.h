@@ -38,8 +38,8 @@ void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, 
 // The band of the given thickness along the inside of `bounds`, as four non-overlapping strips.
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness);
 
-// Gaussian blur of a premultiplied ARGB image in place, with the given standard deviation in pixels.
-// Pixels outside the image count as transparent.
+// Gaussian blur of a premultiplied ARGB (or an 8-bit alpha) image in place, with the given standard
+// deviation in pixels. Pixels outside the image count as transparent.
 void gaussianBlur(QImage& image, double sigma);
 
 } // namespace EffectFilters
