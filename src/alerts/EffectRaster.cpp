@@ -111,9 +111,10 @@ Coverage computeCoverage(const QPainterPath& path, const QTransform& device, con
     return coverage;
 }
 
-// The coverages of the last few shapes, most recent first.
+// The coverages of the last few shapes, most recent first. An effect keeps up to five shapes a frame
+// (a line and the blur layers of four edges), and one view per screen draws it: room for four screens.
 const Coverage& coverageOf(const QPainterPath& path, const QTransform& device, const QList<QRect>& rects) {
-    constexpr std::size_t kept = 8;
+    constexpr std::size_t kept = 20;
     thread_local std::list<Coverage> cache;
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->device == device && it->rects == rects && it->path == path) {

@@ -172,9 +172,10 @@ TrackPixels computePixels(const QTransform& device, const RoundedTrack& track) {
     return pixels;
 }
 
-// The pixels of the last few tracks, most recent first.
+// The pixels of the last few tracks, most recent first: a track and its shadow's four layers for each
+// screen's view, for up to four screens.
 const TrackPixels& pixelsOf(const QTransform& device, const RoundedTrack& track) {
-    constexpr std::size_t kept = 8;
+    constexpr std::size_t kept = 20;
     thread_local std::list<TrackPixels> cache;
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->device == device && it->rect == track.rect && it->radius == track.radius &&
