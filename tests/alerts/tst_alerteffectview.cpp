@@ -2,6 +2,7 @@
 #include "common/Colors.h"
 #include "fakes/FakeClock.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -45,12 +46,18 @@ void AlertEffectViewTest::redrawsEveryDisplayFrameWhileShown() {
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view, 5000));
     frames.clear();
+    QElapsedTimer elapsed;
+    elapsed.start();
     QTest::qWait(1000);
-    // Paced by the display: many frames a second, but not more than the screen shows.
+    // Paced by the display: many frames a second, but not more than the screen shows. On a loaded
+    // machine the wait can last well over its second, so the bound follows the time that passed.
+    const double seconds = elapsed.elapsed() / 1000.0;
     const double refreshRate = view.screen()->refreshRate();
     QVERIFY2(frames.count() >= 10, qPrintable(QString::number(frames.count())));
-    QVERIFY2(frames.count() <= refreshRate * 1.5 + 5,
-             qPrintable(QStringLiteral("%1 frames at %2 Hz").arg(frames.count()).arg(refreshRate)));
+    QVERIFY2(
+        frames.count() <= refreshRate * seconds * 1.5 + 5,
+        qPrintable(
+            QStringLiteral("%1 frames in %2 s at %3 Hz").arg(frames.count()).arg(seconds).arg(refreshRate)));
 
     view.hide();
     QTest::qWait(100);
