@@ -37,6 +37,27 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
+// What QPainter draws stroking `path` with `pen`, antialiased, on a painter scaled by `scale`.
+QImage strokedByQPainter(QSize size, double scale, const QPainterPath& path, const QPen& pen) {
+    QImage image = blankCanvas(size.width(), size.height());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    painter.strokePath(path, pen);
+    return image;
+}
+
+// How many pixels' opacities differ by more than `levels`.
+int pixelsDiffering(const QImage& a, const QImage& b, int levels) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > levels ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
 int coveredPixels(const QImage& image) {
     int covered = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -494,15 +515,10 @@ void EffectHelpersTest::roundedTrackMatchesQPainterStroke() {
     QVERIFY(std::abs(track.length() - path.length()) < 0.001 * track.length());
 
     const QColor color(255, 90, 0, 230);
-    QImage reference = blankCanvas(size.width(), size.height());
+    const QImage reference =
+        strokedByQPainter(size, scale, EffectPaths::trimmed(path, fraction),
+                          QPen(color, width, Qt::SolidLine, fraction >= 1 ? Qt::FlatCap : Qt::RoundCap));
     QImage drawn = blankCanvas(size.width(), size.height());
-    {
-        QPainter painter(&reference);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        painter.strokePath(EffectPaths::trimmed(path, fraction),
-                           QPen(color, width, Qt::SolidLine, fraction >= 1 ? Qt::FlatCap : Qt::RoundCap));
-    }
     {
         QPainter painter(&drawn);
         painter.scale(scale, scale);
@@ -512,16 +528,14 @@ void EffectHelpersTest::roundedTrackMatchesQPainterStroke() {
     // flattens it into chords, a few tenths of a pixel inside the circle) and the caps; the amount of
     // colour agrees closely.
     double referenceTotal = 0, drawnTotal = 0;
-    int covered = 0, differing = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            const int a = qAlpha(reference.pixel(x, y)), b = qAlpha(drawn.pixel(x, y));
-            covered += a > 0 ? 1 : 0;
-            differing += std::abs(a - b) > 24 ? 1 : 0;
-            referenceTotal += a;
-            drawnTotal += b;
+            referenceTotal += qAlpha(reference.pixel(x, y));
+            drawnTotal += qAlpha(drawn.pixel(x, y));
         }
     }
+    const int covered = coveredPixels(reference);
+    const int differing = pixelsDiffering(reference, drawn, 24);
     QVERIFY(covered > 0);
     QVERIFY2(differing <= 24 + covered / 200,
              qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(covered)));
@@ -596,17 +610,12 @@ void EffectHelpersTest::dashedFrameMatchesQPainterStroke() {
     const QRectF rect =
         QRectF(QPointF(), QSizeF(size) / scale).adjusted(width / 2, width / 2, -width / 2, -width / 2);
     const QColor color(255, 90, 0, 230);
-    QImage reference = blankCanvas(size.width(), size.height());
+    QPainterPath path;
+    path.addRect(rect);
+    const QImage reference = strokedByQPainter(size, scale, path,
+                                               dash > 0 ? EffectStroke::dashed(color, width, dash, gap, phase)
+                                                        : EffectStroke::pen(color, width));
     QImage drawn = blankCanvas(size.width(), size.height());
-    {
-        QPainter painter(&reference);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        QPainterPath path;
-        path.addRect(rect);
-        painter.strokePath(path, dash > 0 ? EffectStroke::dashed(color, width, dash, gap, phase)
-                                          : EffectStroke::pen(color, width));
-    }
     {
         QPainter painter(&drawn);
         painter.scale(scale, scale);
@@ -614,12 +623,7 @@ void EffectHelpersTest::dashedFrameMatchesQPainterStroke() {
         QVERIFY(frame.draw(painter, color));
     }
     QVERIFY(coveredPixels(reference) > 1000);
-    int differing = 0;
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            differing += std::abs(qAlpha(reference.pixel(x, y)) - qAlpha(drawn.pixel(x, y))) > 16 ? 1 : 0;
-        }
-    }
+    const int differing = pixelsDiffering(reference, drawn, 16);
     QVERIFY2(differing <= 4, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
