@@ -46,12 +46,6 @@ struct Pattern {
     }
 };
 
-inline QRgb scaled(QRgb pixel, double coverage) {
-    const auto a = static_cast<std::uint32_t>(std::lround(std::clamp(coverage, 0.0, 1.0) * 256));
-    return (((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) |
-           (((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u);
-}
-
 } // namespace
 
 bool DashedFrame::draw(QPainter& painter, const QColor& color) const {
@@ -189,10 +183,6 @@ bool DashedFrame::draw(QPainter& painter, const QColor& color) const {
     };
     const auto topAlongLevels = levels(topAlong), bottomAlongLevels = levels(bottomAlong);
     const auto leftAcrossLevels = levels(leftAcross), rightAcrossLevels = levels(rightAcross);
-    const auto withLevel = [solid](std::uint32_t level) {
-        return (((solid & 0x00ff00ffu) * level >> 8) & 0x00ff00ffu) |
-               (((solid >> 8) & 0x00ff00ffu) * level & 0xff00ff00u);
-    };
     EffectRaster::drawRows(painter, strips, [&](int y, int x, int count, QRgb* out) {
         const auto row = static_cast<std::size_t>(y - pixels.top());
         const bool cornerRow = near(y, top) || near(y, bottom);
@@ -216,7 +206,7 @@ bool DashedFrame::draw(QPainter& painter, const QColor& color) const {
                 level = std::max((leftAcrossLevels[column] * leftLevel + 128) >> 8,
                                  (rightAcrossLevels[column] * rightLevel + 128) >> 8);
             }
-            out[i] = level == 0 ? 0 : withLevel(level);
+            out[i] = level == 0 ? 0 : EffectRaster::scaledPixel(solid, level);
         }
     });
     return true;

@@ -371,9 +371,7 @@ void castShadow(QImage& image, const QColor& color, double sigma) {
         const uchar* source = coverage.constScanLine(y);
         auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t weight = source[x] + (source[x] >> 7);
-            target[x] = (((solid & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu) |
-                        (((solid >> 8) & 0x00ff00ffu) * weight & 0xff00ff00u);
+            target[x] = EffectRaster::coveredPixel(solid, source[x]);
         }
     }
 }

@@ -23,14 +23,6 @@ inline double halfChord(double r, double dy) {
     return r > 0 && square > 0 ? std::sqrt(square) : -1;
 }
 
-// Multiplies a premultiplied pixel by a coverage of 0…255.
-inline QRgb scaled(QRgb pixel, std::uint32_t coverage) {
-    const std::uint32_t a = coverage + (coverage >> 7); // 0…256
-    const std::uint32_t rb = ((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu;
-    const std::uint32_t ag = ((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u;
-    return rb | ag;
-}
-
 // A path's coverage of some device rectangles: one 8-bit mask per rectangle and, for each of its rows,
 // the runs of covered pixels as [first, end) columns of the mask.
 struct Coverage {
@@ -202,7 +194,7 @@ bool fillPath(QPainter& painter, const QPainterPath& path, const QList<QRectF>& 
             shade(y, rect.left() + from, to - from, run);
             for (int i = from; i < to; ++i) {
                 if (mask[i] != 255) {
-                    run[i - from] = scaled(run[i - from], mask[i]);
+                    run[i - from] = coveredPixel(run[i - from], static_cast<std::uint8_t>(mask[i]));
                 }
             }
         }
@@ -228,12 +220,7 @@ bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width
     const double outer = (radius + width / 2) * scale;
     const double inner = (radius - width / 2) * scale;
     const QRgb solid = qPremultiply(color.rgba());
-    const auto shaded = [solid](double coverage) {
-        const int a = static_cast<int>(coverage * 256 + 0.5);
-        const std::uint32_t rb = ((solid & 0x00ff00ffu) * static_cast<std::uint32_t>(a) >> 8) & 0x00ff00ffu;
-        const std::uint32_t ag = (((solid >> 8) & 0x00ff00ffu) * static_cast<std::uint32_t>(a)) & 0xff00ff00u;
-        return static_cast<QRgb>(rb | ag);
-    };
+    const auto shaded = [solid](double coverage) { return coveredPixel(solid, coverage); };
 
     // Strips of rows, each cut to the ring's left and right arcs (or its whole chord near the top and
     // bottom, where the arcs meet).

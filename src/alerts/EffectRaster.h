@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRgb>
 #include <QTransform>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 class QPainter;
@@ -16,6 +18,24 @@ class QPainterPath;
 // its shape can compute the pixels directly and hand them over in small untransformed images, which
 // Qt blends with its fastest code.
 namespace EffectRaster {
+
+// A premultiplied pixel with every channel times weight / 256 (weight 0…256).
+inline QRgb scaledPixel(QRgb pixel, std::uint32_t weight) {
+    return (((pixel & 0x00ff00ffu) * weight >> 8) & 0x00ff00ffu) |
+           (((pixel >> 8) & 0x00ff00ffu) * weight & 0xff00ff00u);
+}
+
+// A premultiplied pixel times the part (0…1) of it that a shape covers.
+inline QRgb coveredPixel(QRgb pixel, double coverage) {
+    return coverage >= 1
+               ? pixel
+               : scaledPixel(pixel, static_cast<std::uint32_t>(std::max(0.0, coverage) * 256 + 0.5));
+}
+
+// A premultiplied pixel times an 8-bit coverage (0…255).
+inline QRgb coveredPixel(QRgb pixel, std::uint8_t coverage) {
+    return scaledPixel(pixel, coverage + (coverage >> 7u));
+}
 
 // The painter draws on raster pixels through a scaling and a translation only: the routines below
 // work there. Otherwise the caller draws through QPainter as usual.

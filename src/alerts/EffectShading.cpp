@@ -88,15 +88,7 @@ std::vector<QRgb> computeColorTable(const QGradientStops& stops) {
     return table;
 }
 
-// A premultiplied pixel scaled by a coverage in 0…1.
-QRgb covered(QRgb pixel, double coverage) {
-    if (coverage >= 1) {
-        return pixel;
-    }
-    const auto a = static_cast<std::uint32_t>(std::lround(std::max(0.0, coverage) * 256));
-    return (((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) |
-           (((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u);
-}
+using EffectRaster::coveredPixel;
 
 // How much of the pixel [first, first + 1) lies within [low, high).
 double overlap(int first, double low, double high) {
@@ -279,7 +271,7 @@ bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPoin
     for (int i = 0; i < count; ++i) {
         const double location = std::clamp((first + i + 0.5 - origin) / span, 0.0, 1.0);
         profile[static_cast<std::size_t>(i)] =
-            covered(premultipliedAt(stops, location), overlap(first + i, low, high));
+            coveredPixel(premultipliedAt(stops, location), overlap(first + i, low, high));
     }
     // Across the axis only the first and last pixels can be partly covered.
     const double acrossLow = alongY ? area.left() : area.top();
@@ -288,8 +280,8 @@ bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPoin
         if (alongY) {
             const QRgb color = profile[static_cast<std::size_t>(y - first)];
             std::fill_n(out, width, color);
-            out[0] = covered(color, overlap(x, acrossLow, acrossHigh));
-            out[width - 1] = covered(color, overlap(x + width - 1, acrossLow, acrossHigh));
+            out[0] = coveredPixel(color, overlap(x, acrossLow, acrossHigh));
+            out[width - 1] = coveredPixel(color, overlap(x + width - 1, acrossLow, acrossHigh));
             return;
         }
         const double rowCoverage = overlap(y, acrossLow, acrossHigh);
@@ -299,7 +291,7 @@ bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPoin
             return;
         }
         for (int i = 0; i < width; ++i) {
-            out[i] = covered(colors[i], rowCoverage);
+            out[i] = coveredPixel(colors[i], rowCoverage);
         }
     });
     return true;

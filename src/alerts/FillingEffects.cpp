@@ -198,11 +198,6 @@ bool fillCurtain(QPainter& painter, const Curtain& curtain, double shadingWidth,
         const double location = std::clamp(curtain.d * (x - curtain.x0) / shadingWidth, 0.0, 1.0);
         colors[static_cast<std::size_t>(i)] = EffectShading::premultipliedAt(folds, location);
     }
-    const auto scaled = [](QRgb pixel, double coverage) {
-        const auto a = static_cast<std::uint32_t>(std::lround(coverage * 256));
-        return (((pixel & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) |
-               (((pixel >> 8) & 0x00ff00ffu) * a & 0xff00ff00u);
-    };
     EffectRaster::drawRows(painter, {pixels}, [&](int y, int x, int count, QRgb* out) {
         // The edge (in device pixels) where it crosses the top and the bottom of this row; the rows at
         // the top and bottom of the screen are cut by the curtain's own top and bottom.
@@ -237,7 +232,9 @@ bool fillCurtain(QPainter& painter, const Curtain& curtain, double shadingWidth,
                 const double b = curtain.d > 0 ? edgeBottom - column : column + 1 - edgeBottom;
                 const double within = std::clamp(curtain.d > 0 ? column + 1 - side : side - column, 0.0, 1.0);
                 const double coverage = coverageLeftOf(a, b) * rowCoverage * within;
-                out[i] = coverage <= 0 ? 0 : coverage >= 1 ? rowColors[i] : scaled(rowColors[i], coverage);
+                out[i] = coverage <= 0   ? 0
+                         : coverage >= 1 ? rowColors[i]
+                                         : EffectRaster::coveredPixel(rowColors[i], coverage);
             }
         };
         if (solidEnd > solidBegin) {

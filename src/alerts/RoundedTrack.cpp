@@ -231,10 +231,8 @@ bool RoundedTrack::draw(QPainter& painter, double fraction, const QColor& color)
     // The colour at each of the 256 coverages.
     QRgb shades[256];
     const QRgb solid = qPremultiply(color.rgba());
-    for (std::uint32_t level = 0; level < 256; ++level) {
-        const std::uint32_t a = level + (level >> 7);
-        shades[level] = (((solid & 0x00ff00ffu) * a >> 8) & 0x00ff00ffu) |
-                        (((solid >> 8) & 0x00ff00ffu) * a & 0xff00ff00u);
+    for (int level = 0; level < 256; ++level) {
+        shades[level] = EffectRaster::coveredPixel(solid, static_cast<std::uint8_t>(level));
     }
     qsizetype current = 0;
     EffectRaster::drawRows(painter, pixels.strips, [&](int y, int x, int count, QRgb* out) {
