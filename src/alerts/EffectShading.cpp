@@ -343,3 +343,180 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
 }
 
 } // namespace EffectShading
+
+namespace EffectShading {
+
+GradientRamp::GradientRamp(const QGradientStops& stops) {
+    stops_.reserve(static_cast<std::size_t>(stops.size()));
+    for (const auto& [location, color] : stops) {
+        const double alpha = color.alphaF();
+        stops_.push_back({location, 255 * alpha, 255 * alpha * color.redF(), 255 * alpha * color.greenF(),
+                          255 * alpha * color.blueF()});
+    }
+}
+
+QRgb GradientRamp::at(double location) const {
+    if (stops_.empty()) {
+        return 0;
+    }
+    const auto pack = [](double a, double r, double g, double b) {
+        return qRgba(static_cast<int>(r + 0.5), static_cast<int>(g + 0.5), static_cast<int>(b + 0.5),
+                     static_cast<int>(a + 0.5));
+    };
+    if (location <= stops_.front().location) {
+        const Stop& s = stops_.front();
+        return pack(s.alpha, s.red, s.green, s.blue);
+    }
+    std::size_t next = 1;
+    while (next < stops_.size() && stops_[next].location < location) {
+        ++next;
+    }
+    if (next == stops_.size()) {
+        const Stop& s = stops_.back();
+        return pack(s.alpha, s.red, s.green, s.blue);
+    }
+    const Stop& from = stops_[next - 1];
+    const Stop& to = stops_[next];
+    const double span = to.location - from.location;
+    const double part = span > 0 ? (location - from.location) / span : 1;
+    const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
+    return pack(lerp(from.alpha, to.alpha), lerp(from.red, to.red), lerp(from.green, to.green),
+                lerp(from.blue, to.blue));
+}
+
+} // namespace EffectShading
+
+namespace {
+
+// Colours of a gradient at Qt's resolution: entry i holds location i / (size − 1).
+constexpr int radialTableSize = 1024;
+
+std::vector<QRgb> rampTable(const QGradientStops& stops) {
+    const EffectShading::GradientRamp ramp(stops);
+    std::vector<QRgb> table(radialTableSize);
+    for (int i = 0; i < radialTableSize; ++i) {
+        table[static_cast<std::size_t>(i)] = ramp.at(static_cast<double>(i) / (radialTableSize - 1));
+    }
+    return table;
+}
+
+// Half the width of the ellipse with radii rx and ry on a row dy from its centre; −1 where it misses.
+double halfChord(double rx, double ry, double dy) {
+    if (rx <= 0 || ry <= 0 || std::abs(dy) >= ry) {
+        return -1;
+    }
+    const double v = dy / ry;
+    return rx * std::sqrt(1 - v * v);
+}
+
+} // namespace
+
+namespace EffectShading {
+
+bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, const QGradientStops& stops) {
+    if (!EffectRaster::available(painter)) {
+        return false;
+    }
+    if (stops.isEmpty() || rx <= 0 || ry <= 0) {
+        return true;
+    }
+    const QTransform device = EffectRaster::toDevice(painter);
+    const QPointF c = device.map(centre);
+    const double a = rx * std::abs(device.m11()); // radii in device pixels
+    const double b = ry * std::abs(device.m22());
+    const std::vector<QRgb> table = rampTable(stops);
+    const QRgb* colors = table.data();
+    // Pixels farther than `margin` inside the edge are fully covered; beyond it outside, not at all.
+    constexpr double margin = 1.5;
+
+    QList<QRect> rects;
+    constexpr int bandRows = 32;
+    const int first = static_cast<int>(std::floor(c.y() - b - 1));
+    const int last = static_cast<int>(std::ceil(c.y() + b + 1));
+    for (int top = first; top <= last; top += bandRows) {
+        const int bottom = std::min(last, top + bandRows - 1);
+        const double nearest = std::clamp(c.y(), top + 0.5, bottom + 0.5) - c.y();
+        const double reach = halfChord(a + margin, b + margin, nearest);
+        if (reach >= 0) {
+            rects << QRect(QPoint(static_cast<int>(std::floor(c.x() - reach)) - 1, top),
+                           QPoint(static_cast<int>(std::ceil(c.x() + reach)) + 1, bottom));
+        }
+    }
+    constexpr double scale = radialTableSize - 1;
+    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+        const double dy = y + 0.5 - c.y();
+        const double inside = halfChord(a - margin, b - margin, dy);
+        const double outside = halfChord(a + margin, b + margin, dy);
+        const double v = dy / b;
+        const auto edgePixel = [&](double dx) -> QRgb {
+            const double u = dx / a;
+            const double location = std::sqrt(u * u + v * v);
+            if (location <= 0) {
+                return colors[0];
+            }
+            // Distance to the edge in pixels, from the location's rate of change there.
+            const double gx = dx / (a * a), gy = dy / (b * b);
+            const double rate = std::sqrt(gx * gx + gy * gy) / location;
+            const double coverage = std::clamp(0.5 + (1 - location) / rate, 0.0, 1.0);
+            const QRgb color = colors[static_cast<int>(std::min(location, 1.0) * scale + 0.5)];
+            const auto alpha = static_cast<std::uint32_t>(coverage * 256 + 0.5);
+            const std::uint32_t rb = ((color & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+            const std::uint32_t ag = ((color >> 8) & 0x00ff00ffu) * alpha & 0xff00ff00u;
+            return rb | ag;
+        };
+        // Columns relative to the centre: inside |dx| ≤ inside, the edge up to outside, then nothing.
+        for (int i = 0; i < count;) {
+            const double dx = x + i + 0.5 - c.x();
+            const double distance = std::abs(dx);
+            if (outside < 0 || distance >= outside) {
+                pixels[i++] = 0;
+                continue;
+            }
+            if (distance > inside) {
+                pixels[i] = edgePixel(dx);
+                ++i;
+                continue;
+            }
+            // A run of interior pixels: up to where |dx| leaves the interior.
+            const int runEnd =
+                std::clamp(static_cast<int>(std::floor(c.x() + inside - 0.5 - x)) + 1, i + 1, count);
+            int k = i;
+            // Far from the centre row the location bends so little along a row that steps of
+            // `step` pixels, interpolated in between, miss it by under half a table entry.
+            constexpr int step = 16;
+            const double bend = step * step / (8 * std::abs(dy)) * scale / a;
+            if (bend < 0.5) {
+                const double perA = 1 / a;
+                const double v2 = v * v;
+                const auto indexAt = [&](int column) {
+                    const double u = (x + column + 0.5 - c.x()) * perA;
+                    return std::sqrt(u * u + v2) * scale + 0.5;
+                };
+                double from = indexAt(k);
+                while (k < runEnd) {
+                    const int n = std::min(step, runEnd - k);
+                    const double to = indexAt(k + n);
+                    // Fixed point with 16 fraction bits: the index of pixel j is (start + j·increment) >> 16.
+                    auto position = static_cast<std::int32_t>(from * 65536);
+                    const auto increment = static_cast<std::int32_t>((to - from) * (65536.0 / n));
+                    QRgb* out = pixels + k;
+                    for (int j = 0; j < n; ++j) {
+                        out[j] = colors[position >> 16];
+                        position += increment;
+                    }
+                    k += n;
+                    from = to;
+                }
+            }
+            for (; k < runEnd; ++k) {
+                const double u = (x + k + 0.5 - c.x()) / a;
+                pixels[k] = colors[std::min(static_cast<int>(std::sqrt(u * u + v * v) * scale + 0.5),
+                                            radialTableSize - 1)];
+            }
+            i = runEnd;
+        }
+    });
+    return true;
+}
+
+} // namespace EffectShading
