@@ -520,3 +520,191 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
 }
 
 } // namespace EffectShading
+
+namespace {
+
+// The colour table of conicShader(), from the stops' premultiplied colours directly: built for every
+// frame where the colours change with the progress.
+std::vector<QRgb> conicTable(const QGradientStops& stops) {
+    const EffectShading::GradientRamp ramp(stops);
+    std::vector<QRgb> table(EffectShading::colorTableSize);
+    for (std::size_t i = 0; i < EffectShading::colorTableSize; ++i) {
+        table[i] = ramp.at((static_cast<double>(i) + 0.5) / EffectShading::colorTableSize);
+    }
+    return table;
+}
+
+// conicShader() with its interpolation in fixed point: the same pixels at a fraction of the cost.
+EffectRaster::RowShader fixedPointConicShader(const QTransform& device, QPointF centre, double start,
+                                              const std::vector<QRgb>& table) {
+    using namespace EffectShading;
+    const QTransform toLogical = device.inverted();
+    const double sx = toLogical.m11();
+    const double sy = toLogical.m22();
+    const double tx = toLogical.dx() - centre.x();
+    const double ty = toLogical.dy() - centre.y();
+    const double pixelsPerUnit = 1 / std::abs(sx);
+    const double perRadian = colorTableSize / (2 * std::numbers::pi);
+    const double offset = 64.0 * colorTableSize - start * perRadian;
+    const QRgb* colors = table.data();
+    return [=](int y, int x, int count, QRgb* pixels) {
+        constexpr double straight = 0.2;
+        constexpr double fraction = 65536.0;
+        constexpr std::uint32_t mask = colorTableSize - 1;
+        const double dy = (y + 0.5) * sy + ty;
+        const double dySquared = dy * dy * pixelsPerUnit * pixelsPerUnit;
+        const auto angleAt = [&](int i) { return fastAtan2(dy, (x + i + 0.5) * sx + tx); };
+        // Table positions in fixed point, reduced modulo the table (which divides 2³²).
+        const auto fixedPosition = [&](double angle) {
+            const double position = wrappedLocation(angle, 0) * colorTableSize + offset;
+            return static_cast<std::uint32_t>(static_cast<std::int64_t>(position * fraction));
+        };
+        double from = angleAt(0);
+        for (int i = 0; i < count;) {
+            const double dx = (x + i + 0.5) * sx + tx;
+            const double squared = dx * dx * pixelsPerUnit * pixelsPerUnit + dySquared;
+            const int step = squared > 1024.0 * 1024.0 ? 32 : squared > 256.0 * 256.0 ? 16 : 8;
+            const int n = std::min(step, count - i);
+            const double to = angleAt(i + n);
+            double turn = to - from;
+            if (turn > std::numbers::pi) {
+                turn -= 2 * std::numbers::pi;
+            } else if (turn < -std::numbers::pi) {
+                turn += 2 * std::numbers::pi;
+            }
+            QRgb* out = pixels + i;
+            if (std::abs(turn) < straight) {
+                std::uint32_t position = fixedPosition(from);
+                const auto increment = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(std::floor(turn * perRadian / n * fraction)));
+                for (int k = 0; k < n; ++k) {
+                    out[k] = colors[(position >> 16) & mask];
+                    position += increment;
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    out[k] = colors[(fixedPosition(angleAt(i + k)) >> 16) & mask];
+                }
+            }
+            from = to;
+            i += n;
+        }
+    };
+}
+
+// The columns [first, end) of a row at `dy` below the centre (drawing coordinates, x relative to the
+// centre) whose directions lie clockwise between `from` and `to`, at most half a turn apart.
+std::pair<double, double> wedgeColumns(double dy, QPointF from, QPointF to) {
+    double first = -std::numeric_limits<double>::infinity();
+    double end = std::numeric_limits<double>::infinity();
+    // Clockwise of `from`: from.x·dy − from.y·dx ≥ 0.
+    if (from.y() > 0) {
+        end = std::min(end, from.x() * dy / from.y());
+    } else if (from.y() < 0) {
+        first = std::max(first, from.x() * dy / from.y());
+    } else if (from.x() * dy < 0) {
+        return {0, 0};
+    }
+    // Counter-clockwise of `to`: dx·to.y − dy·to.x ≥ 0.
+    if (to.y() > 0) {
+        first = std::max(first, dy * to.x() / to.y());
+    } else if (to.y() < 0) {
+        end = std::min(end, dy * to.x() / to.y());
+    } else if (dy * to.x() > 0) {
+        return {0, 0};
+    }
+    return {first, end};
+}
+
+} // namespace
+
+namespace EffectShading {
+
+void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
+                    const QGradientStops& stops) {
+    if (!EffectRaster::available(painter)) {
+        fillConic(painter, area, centre, startAngle, stops);
+        return;
+    }
+    if (stops.isEmpty() || area.isEmpty()) {
+        return;
+    }
+    // The visible part of the turn, as in fillConic().
+    qsizetype firstVisible = -1, lastVisible = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (stops.at(i).second.alpha() > 0) {
+            lastVisible = i;
+            if (firstVisible < 0) {
+                firstVisible = i;
+            }
+        }
+    }
+    if (firstVisible < 0) {
+        return;
+    }
+    const double from = firstVisible > 0 ? stops.at(firstVisible - 1).first : 0.0;
+    const double to = lastVisible + 1 < stops.size() ? stops.at(lastVisible + 1).first : 1.0;
+    const double turn = 2 * std::numbers::pi;
+    const double start = std::fmod(startAngle, turn);
+    const bool wedge = to - from <= 0.5;
+    const QPointF fromRay(std::cos(start + from * turn), std::sin(start + from * turn));
+    const QPointF toRay(std::cos(start + to * turn), std::sin(start + to * turn));
+
+    const QTransform device = EffectRaster::toDevice(painter);
+    const QRectF mapped = device.mapRect(area);
+    const QRect rows(
+        QPoint(static_cast<int>(std::floor(mapped.left())), static_cast<int>(std::floor(mapped.top()))),
+        QPoint(static_cast<int>(std::ceil(mapped.right())) - 1,
+               static_cast<int>(std::ceil(mapped.bottom())) - 1));
+    const QTransform toLogical = device.inverted();
+    // A pixel of margin on either side: the pixels there are shaded exactly like all others.
+    const double margin = std::abs(toLogical.m11()) + 1e-9;
+    // The device columns of a row that the wedge reaches, within the area.
+    const auto columns = [&](int y) -> std::pair<int, int> {
+        if (!wedge) {
+            return {rows.left(), rows.right() + 1};
+        }
+        const double dy = toLogical.map(QPointF(0, y + 0.5)).y() - centre.y();
+        const auto [first, end] = wedgeColumns(dy, fromRay, toRay);
+        if (!(first - margin < end + margin)) {
+            return {0, 0};
+        }
+        const double left =
+            device.map(QPointF(std::max(first - margin, area.left() - centre.x()) + centre.x(), 0)).x();
+        const double right =
+            device.map(QPointF(std::min(end + margin, area.right() - centre.x()) + centre.x(), 0)).x();
+        const int l = std::max(rows.left(), static_cast<int>(std::floor(std::min(left, right))));
+        const int r = std::min(rows.right() + 1, static_cast<int>(std::ceil(std::max(left, right))));
+        return l < r ? std::pair{l, r} : std::pair{0, 0};
+    };
+    constexpr int bandRows = 32;
+    QList<QRect> rects;
+    for (int top = rows.top(); top <= rows.bottom(); top += bandRows) {
+        const int bottom = std::min(rows.bottom(), top + bandRows - 1);
+        int left = rows.right() + 1, right = rows.left();
+        for (int y = top; y <= bottom; ++y) {
+            const auto [l, r] = columns(y);
+            if (l < r) {
+                left = std::min(left, l);
+                right = std::max(right, r);
+            }
+        }
+        if (left < right) {
+            rects << QRect(QPoint(left, top), QPoint(right - 1, bottom));
+        }
+    }
+    const std::vector<QRgb> table = conicTable(stops);
+    const EffectRaster::RowShader shade = fixedPointConicShader(device, centre, start, table);
+    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+        const auto [l, r] = columns(y);
+        const int first = std::clamp(l, x, x + count);
+        const int end = std::clamp(r, first, x + count);
+        std::fill(pixels, pixels + (first - x), 0);
+        if (end > first) {
+            shade(y, first, end - first, pixels + (first - x));
+        }
+        std::fill(pixels + (end - x), pixels + count, 0);
+    });
+}
+
+} // namespace EffectShading

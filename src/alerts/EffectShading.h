@@ -61,4 +61,10 @@ private:
 // EffectRaster::available(); the caller then draws through QPainter.
 bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, const QGradientStops& stops);
 
+// Fills `area` with the same clockwise conic gradient as conic(), computing only the pixels between
+// the two rays that bound the part of the turn where the gradient is not transparent (where that part
+// spans at most half a turn; the whole rows otherwise), and leaving the rest untouched.
+void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
+                    const QGradientStops& stops);
+
 } // namespace EffectShading
