@@ -576,12 +576,35 @@ bool fillRowShapes(QPainter& painter, const QList<RowShape>& shapes) {
                 double leftMost = 1e300, rightMost = -1e300;
                 const auto addPiece = [&](double y1) {
                     const auto edges1 = edgesAt(y1);
-                    // A piece where the edges cross holds nothing (the shape's tip).
-                    if (y1 > y0 && (edges0.first < edges0.second || edges1.first < edges1.second)) {
-                        pieces.push_back({y1 - y0, edges0.first, edges1.first, edges0.second, edges1.second});
+                    const auto holds = [](std::pair<double, double> edges) {
+                        return std::isfinite(edges.first) && std::isfinite(edges.second) &&
+                               edges.first < edges.second;
+                    };
+                    const auto misses = [](std::pair<double, double> edges) {
+                        return !std::isfinite(edges.first) || !std::isfinite(edges.second) ||
+                               edges.first > edges.second;
+                    };
+                    // A piece that holds nothing at either end is left out. An end that misses the
+                    // shape (a tip met exactly, or just missed by rounding) narrows to a point.
+                    if (y1 > y0 && (holds(edges0) || holds(edges1))) {
+                        auto start = edges0, finish = edges1;
+                        const double nudge = (y1 - y0) * 1e-6;
+                        if (misses(start)) {
+                            start = edgesAt(y0 + nudge);
+                        } else if (misses(finish)) {
+                            finish = edgesAt(y1 - nudge);
+                        }
+                        if (misses(start)) {
+                            const double middle = (finish.first + finish.second) / 2;
+                            start = {middle, middle};
+                        } else if (misses(finish)) {
+                            const double middle = (start.first + start.second) / 2;
+                            finish = {middle, middle};
+                        }
+                        pieces.push_back({y1 - y0, start.first, finish.first, start.second, finish.second});
                         ++row.pieceCount;
-                        leftMost = std::min({leftMost, edges0.first, edges1.first});
-                        rightMost = std::max({rightMost, edges0.second, edges1.second});
+                        leftMost = std::min({leftMost, start.first, finish.first});
+                        rightMost = std::max({rightMost, start.second, finish.second});
                     }
                     y0 = y1;
                     edges0 = edges1;

@@ -573,7 +573,9 @@ EffectRaster::RowShader fixedPointConicShader(const QTransform& device, QPointF 
                 turn += 2 * std::numbers::pi;
             }
             QRgb* out = pixels + i;
-            if (std::abs(turn) < straight) {
+            // Near the centre, where interpolating would misplace a sharp change of colour by a
+            // visible part of a pixel, every pixel is computed.
+            if (std::abs(turn) < straight && squared > 64.0 * 64.0) {
                 std::uint32_t position = fixedPosition(from);
                 const auto increment = static_cast<std::uint32_t>(
                     static_cast<std::int32_t>(std::floor(turn * perRadian / n * fraction)));
