@@ -443,7 +443,7 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
         }
     }
     constexpr double scale = radialTableSize - 1;
-    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+    const auto shadeRow = [&](int y, int x, int count, QRgb* pixels) {
         const double dy = y + 0.5 - c.y();
         const double inside = halfChord(a - margin, b - margin, dy);
         const double outside = halfChord(a + margin, b + margin, dy);
@@ -515,6 +515,29 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
             }
             i = runEnd;
         }
+    };
+    // Where the pixel grid is symmetric about the centre, each row's left half is the mirror image of
+    // its right half: column m − x shows what column x shows.
+    const double doubled = 2 * c.x();
+    const bool symmetric = std::abs(doubled - std::round(doubled)) < 1e-9;
+    const int mirror = static_cast<int>(std::lround(doubled)) - 1;
+    const int axis = (mirror + 1) >> 1; // the first column right of or on the axis
+    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+        if (!symmetric) {
+            shadeRow(y, x, count, pixels);
+            return;
+        }
+        const int end = x + count;
+        const int right = std::clamp(axis, x, end);
+        shadeRow(y, right, end - right, pixels + (right - x));
+        // Left of the axis: copied from the mirror image where this run holds it, shaded elsewhere.
+        const int copyFirst = std::clamp(mirror - end + 1, x, right);
+        const int copyEnd = std::clamp(mirror - right + 1, copyFirst, right);
+        shadeRow(y, x, copyFirst - x, pixels);
+        for (int column = copyFirst; column < copyEnd; ++column) {
+            pixels[column - x] = pixels[mirror - column - x];
+        }
+        shadeRow(y, copyEnd, right - copyEnd, pixels + (copyEnd - x));
     });
     return true;
 }

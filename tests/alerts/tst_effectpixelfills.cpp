@@ -195,7 +195,7 @@ void EffectPixelFillsTest::ellipseGradientMatchesQRadialGradient_data() {
     const QGradientStops solidEdge{{0.0, QColor(255, 255, 255, 255)}, {1.0, QColor(0, 90, 200, 255)}};
     QTest::newRow("flat glow rising from below the bottom edge")
         << QPointF(200, 330) << QSizeF(260, 150) << 1.0 << fading << 2;
-    QTest::newRow("tall ellipse inside, scaled") << QPointF(130, 100) << QSizeF(60, 90) << 1.5 << fading << 2;
+    QTest::newRow("tall ellipse inside, scaled") << QPointF(130.3, 100) << QSizeF(60, 90) << 1.5 << fading << 2;
     // An opaque edge shows the antialiasing; Qt draws the ellipse from curves, so a few levels differ.
     QTest::newRow("opaque edge") << QPointF(200, 150) << QSizeF(150, 100) << 1.0 << solidEdge << 40;
 }
