@@ -617,6 +617,101 @@ EffectRaster::RowShader fixedPointConicShader(const QTransform& device, QPointF 
     };
 }
 
+// The direction of every pixel of a screen seen from a centre on the pixel grid's axes of symmetry,
+// for one quarter of the screen: the other quarters mirror it. Directions are in 2¹⁸ parts of a turn
+// (a quarter turn is 2¹⁶), measured from the positive x axis towards the positive y axis. A screen's
+// radar turns about the same centre in every frame, so the directions are computed once.
+class QuarterDirections {
+public:
+    static constexpr std::uint32_t quarter = 1u << 16;
+
+    // Pixel column x lies |x + 0.5 − centre.x| device pixels from the centre; scaleX and scaleY turn
+    // device pixels into drawing units. Returns nullptr where the centre is not on an axis of symmetry.
+    static const QuarterDirections* of(QSize device, QPointF centre, double scaleX, double scaleY) {
+        const auto onAxis = [](double v) { return std::abs(2 * v - std::round(2 * v)) < 1e-9; };
+        if (!onAxis(centre.x()) || !onAxis(centre.y()) || scaleX <= 0 || scaleY <= 0) {
+            return nullptr;
+        }
+        thread_local std::list<QuarterDirections> kept; // a few screens, most recent first
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->device_ == device && it->centre_ == centre && it->scaleX_ == scaleX &&
+                it->scaleY_ == scaleY) {
+                kept.splice(kept.begin(), kept, it);
+                return &kept.front();
+            }
+        }
+        kept.emplace_front(device, centre, scaleX, scaleY);
+        if (kept.size() > 2) {
+            kept.pop_back();
+        }
+        return &kept.front();
+    }
+
+    QuarterDirections(QSize device, QPointF centre, double scaleX, double scaleY)
+        : device_(device)
+        , centre_(centre)
+        , scaleX_(scaleX)
+        , scaleY_(scaleY) {
+        // Offsets of pixel centres from the centre are k + halfX for k = 0, 1, …
+        halfX_ = std::abs(centre.x() - std::round(centre.x())) < 0.25 ? 0.5 : 0.0;
+        halfY_ = std::abs(centre.y() - std::round(centre.y())) < 0.25 ? 0.5 : 0.0;
+        columns_ = static_cast<int>(std::ceil(std::max(centre.x(), device.width() - centre.x()))) + 1;
+        const int rows = static_cast<int>(std::ceil(std::max(centre.y(), device.height() - centre.y()))) + 1;
+        angles_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows));
+        const double perRadian = 4.0 * quarter / (2 * std::numbers::pi);
+        for (int row = 0; row < rows; ++row) {
+            const double dy = (row + halfY_) * scaleY;
+            std::uint16_t* line =
+                angles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+            for (int column = 0; column < columns_; ++column) {
+                const double angle = std::atan2(dy, (column + halfX_) * scaleX) * perRadian;
+                line[column] =
+                    static_cast<std::uint16_t>(std::min(std::lround(angle), static_cast<long>(quarter - 1)));
+            }
+        }
+    }
+
+    // Shades device pixels [x, x + count) of row y from the colour table, location 0 at `start`
+    // (in parts of a turn).
+    void shade(int y, int x, int count, QRgb* pixels, std::uint32_t start, const QRgb* colors,
+               int tableBits) const {
+        const double dy = y + 0.5 - centre_.y();
+        const auto row = static_cast<std::size_t>(std::lround(std::abs(dy) - halfY_));
+        const std::uint16_t* line = angles_.data() + row * static_cast<std::size_t>(columns_);
+        constexpr std::uint32_t turnMask = 4 * quarter - 1;
+        const int shift = 18 - tableBits;
+        // Left of the centre column the angle is a half turn minus (below) or plus (above) the
+        // quarter's; right of it, the quarter's (below) or a whole turn minus it (above).
+        const bool below = dy >= 0;
+        const int split = std::clamp(static_cast<int>(std::ceil(centre_.x() - 0.5 - 1e-9)), x, x + count);
+        if (split > x) {
+            const std::uint32_t base = 2 * quarter - start;
+            const auto first = static_cast<std::size_t>(std::lround(centre_.x() - (x + 0.5) - halfX_));
+            for (int i = 0; i < split - x; ++i) {
+                const std::uint32_t direction = line[first - static_cast<std::size_t>(i)];
+                pixels[i] = colors[((below ? base - direction : base + direction) & turnMask) >> shift];
+            }
+        }
+        if (split < x + count) {
+            const std::uint32_t base = (below ? 0 : 4 * quarter) - start;
+            const auto first = static_cast<std::size_t>(std::lround(split + 0.5 - centre_.x() - halfX_));
+            QRgb* out = pixels + (split - x);
+            for (int i = 0; i < x + count - split; ++i) {
+                const std::uint32_t direction = line[first + static_cast<std::size_t>(i)];
+                out[i] = colors[((below ? base + direction : base - direction) & turnMask) >> shift];
+            }
+        }
+    }
+
+private:
+    QSize device_;
+    QPointF centre_;
+    double scaleX_, scaleY_;
+    double halfX_ = 0, halfY_ = 0;
+    int columns_ = 0;
+    std::vector<std::uint16_t> angles_;
+};
+
 // The columns [first, end) of a row at `dy` below the centre (drawing coordinates, x relative to the
 // centre) whose directions lie clockwise between `from` and `to`, at most half a turn apart.
 std::pair<double, double> wedgeColumns(double dy, QPointF from, QPointF to) {
@@ -719,7 +814,23 @@ void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, doubl
         }
     }
     const std::vector<QRgb> table = conicTable(stops);
-    const EffectRaster::RowShader shade = fixedPointConicShader(device, centre, start, table);
+    const QPaintDevice* target = painter.device();
+    const double ratio = target->devicePixelRatioF();
+    const QuarterDirections* directions = QuarterDirections::of(
+        QSize(static_cast<int>(target->width() * ratio), static_cast<int>(target->height() * ratio)),
+        device.map(centre), toLogical.m11(), toLogical.m22());
+    EffectRaster::RowShader shade;
+    if (directions != nullptr) {
+        const double turns = start / turn;
+        const auto startParts = static_cast<std::uint32_t>(std::lround((turns - std::floor(turns)) * 4 *
+                                                                       QuarterDirections::quarter)) &
+                                (4 * QuarterDirections::quarter - 1);
+        shade = [directions, startParts, &table](int y, int x, int count, QRgb* pixels) {
+            directions->shade(y, x, count, pixels, startParts, table.data(), 12);
+        };
+    } else {
+        shade = fixedPointConicShader(device, centre, start, table);
+    }
     EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
         const auto [l, r] = columns(y);
         const int first = std::clamp(l, x, x + count);

@@ -195,7 +195,8 @@ void EffectPixelFillsTest::ellipseGradientMatchesQRadialGradient_data() {
     const QGradientStops solidEdge{{0.0, QColor(255, 255, 255, 255)}, {1.0, QColor(0, 90, 200, 255)}};
     QTest::newRow("flat glow rising from below the bottom edge")
         << QPointF(200, 330) << QSizeF(260, 150) << 1.0 << fading << 2;
-    QTest::newRow("tall ellipse inside, scaled") << QPointF(130.3, 100) << QSizeF(60, 90) << 1.5 << fading << 2;
+    QTest::newRow("tall ellipse inside, scaled")
+        << QPointF(130.3, 100) << QSizeF(60, 90) << 1.5 << fading << 2;
     // An opaque edge shows the antialiasing; Qt draws the ellipse from curves, so a few levels differ.
     QTest::newRow("opaque edge") << QPointF(200, 150) << QSizeF(150, 100) << 1.0 << solidEdge << 40;
 }
@@ -231,25 +232,31 @@ void EffectPixelFillsTest::ellipseGradientMatchesQRadialGradient() {
 }
 
 void EffectPixelFillsTest::conicWedgeMatchesTheWholeConicFill_data() {
+    QTest::addColumn<QPointF>("centre");
     QTest::addColumn<double>("startAngle");
     QTest::addColumn<QGradientStops>("stops");
+    // Centres on the pixel grid's axes of symmetry (the middle of a screen) and off them.
+    const QPointF middle(170, 120);
+    const QPointF offAxes(163.3, 117.8);
     const QGradientStops trail{{0.0, QColor(255, 80, 0, 0)},
                                {0.75, QColor(255, 80, 0, 0)},
                                {0.995, QColor(255, 80, 0, 110)},
                                {1.0, QColor(255, 80, 0, 0)}};
     const QGradientStops wide{
         {0.0, QColor(0, 0, 255, 0)}, {0.2, QColor(0, 0, 255, 200)}, {0.9, QColor(0, 0, 255, 0)}};
-    QTest::newRow("trail behind a beam to the lower right") << 0.6 << trail;
-    QTest::newRow("trail across three o'clock") << 0.2 << trail;
-    QTest::newRow("trail behind a beam pointing up") << -std::numbers::pi / 2 << trail;
-    QTest::newRow("trail at a huge start angle") << 800000000.123 * 1.6 * 2 * std::numbers::pi << trail;
-    QTest::newRow("visible over more than half a turn") << 2.5 << wide;
+    QTest::newRow("trail behind a beam to the lower right") << middle << 0.6 << trail;
+    QTest::newRow("trail across three o'clock") << middle << 0.2 << trail;
+    QTest::newRow("trail behind a beam pointing up") << middle << -std::numbers::pi / 2 << trail;
+    QTest::newRow("trail at a huge start angle")
+        << middle << 800000000.123 * 1.6 * 2 * std::numbers::pi << trail;
+    QTest::newRow("trail around a centre off the axes") << offAxes << 2.0 << trail;
+    QTest::newRow("visible over more than half a turn") << middle + QPointF(0.5, 0.5) << 2.5 << wide;
 }
 
 void EffectPixelFillsTest::conicWedgeMatchesTheWholeConicFill() {
+    QFETCH(QPointF, centre);
     QFETCH(double, startAngle);
     QFETCH(QGradientStops, stops);
-    const QPointF centre(170.5, 120);
     QImage whole = blankCanvas(340, 240);
     QImage wedge = blankCanvas(340, 240);
     {
