@@ -14,6 +14,10 @@
 #include <numbers>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace EffectShading {
 
 QGradientStops evenly(const QList<QColor>& colors) {
@@ -534,7 +538,16 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
         const int copyFirst = std::clamp(mirror - end + 1, x, right);
         const int copyEnd = std::clamp(mirror - right + 1, copyFirst, right);
         shadeRow(y, x, copyFirst - x, pixels);
-        for (int column = copyFirst; column < copyEnd; ++column) {
+        int column = copyFirst;
+#if defined(__SSE2__)
+        for (; column + 4 <= copyEnd; column += 4) {
+            const __m128i image =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + (mirror - column - 3 - x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + (column - x)),
+                             _mm_shuffle_epi32(image, _MM_SHUFFLE(0, 1, 2, 3)));
+        }
+#endif
+        for (; column < copyEnd; ++column) {
             pixels[column - x] = pixels[mirror - column - x];
         }
         shadeRow(y, copyEnd, right - copyEnd, pixels + (copyEnd - x));
@@ -664,7 +677,7 @@ public:
             std::uint16_t* line =
                 angles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
             for (int column = 0; column < columns_; ++column) {
-                const double angle = std::atan2(dy, (column + halfX_) * scaleX) * perRadian;
+                const double angle = EffectShading::fastAtan2(dy, (column + halfX_) * scaleX) * perRadian;
                 line[column] =
                     static_cast<std::uint16_t>(std::min(std::lround(angle), static_cast<long>(quarter - 1)));
             }
