@@ -69,22 +69,32 @@ bool fillFlames(QPainter& painter, double base, const QRectF& backdrop, double b
              },
              [&ramp, base, backdropHeight](double y) { return ramp.at((base - y) / backdropHeight); }});
     }
+    // The tongues' colours at Qt's gradient resolution, looked up for each row.
+    constexpr int shades = 1024;
+    std::list<std::vector<QRgb>> tables;
     const QGradientStops* lastColors = nullptr;
-    const EffectShading::GradientRamp* ramp = nullptr;
+    const QRgb* colors = nullptr;
     for (const FlameTongue& tongue : tongues) {
         if (tongue.H <= 0) {
             continue;
         }
         if (tongue.colors != lastColors) {
             lastColors = tongue.colors;
-            ramp = &rampOf(*tongue.colors);
+            const auto& ramp = rampOf(*tongue.colors);
+            auto& table = tables.emplace_back(shades);
+            for (int i = 0; i < shades; ++i) {
+                table[static_cast<std::size_t>(i)] = ramp.at(static_cast<double>(i) / (shades - 1));
+            }
+            colors = table.data();
         }
-        shapes.push_back(
-            {base - tongue.H,
-             base,
-             {},
-             [&tongue, base](double y) { return tongueEdges(tongue, base, y); },
-             [ramp, &tongue, base](double y) { return ramp->at((base - y) * tongue.perHeight); }});
+        shapes.push_back({base - tongue.H,
+                          base,
+                          {},
+                          [&tongue, base](double y) { return tongueEdges(tongue, base, y); },
+                          [colors, &tongue, base](double y) {
+                              const double location = std::clamp((base - y) * tongue.perHeight, 0.0, 1.0);
+                              return colors[static_cast<int>(location * (shades - 1) + 0.5)];
+                          }});
     }
     return EffectRaster::fillRowShapes(painter, shapes);
 }
