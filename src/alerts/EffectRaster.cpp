@@ -6,11 +6,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -269,6 +275,369 @@ bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width
             }
         }
     });
+    return true;
+}
+
+} // namespace EffectRaster
+
+namespace {
+
+// floor and ceil to int, for coordinates well within the range of int: cheaper than the library calls
+// that the baseline instruction set needs.
+inline int floorToInt(double x) {
+    const int i = static_cast<int>(x);
+    return i > x ? i - 1 : i;
+}
+
+inline int ceilToInt(double x) {
+    const int i = static_cast<int>(x);
+    return i < x ? i + 1 : i;
+}
+
+// Antiderivative of clamp(u, 0, 1).
+inline double rampIntegral(double u) {
+    return u <= 0 ? 0 : u >= 1 ? u - 0.5 : u * u / 2;
+}
+
+// The part of the pixel column [x, x + 1) to the right of an edge that runs straight from `from` at
+// the top of a piece of row to `to` at its bottom, averaged over the piece's height.
+inline double rightOfEdge(int x, double from, double to) {
+    const double low = std::min(from, to), high = std::max(from, to);
+    if (x + 1 <= low) {
+        return 0;
+    }
+    if (x >= high) {
+        return 1;
+    }
+    if (x <= low && high <= x + 1) {
+        return x + 1 - (from + to) / 2; // the edge stays within the pixel: a trapezoid
+    }
+    return (rampIntegral(x + 1 - from) - rampIntegral(x + 1 - to)) / (to - from);
+}
+
+// Source-over of a premultiplied colour onto a premultiplied pixel, rounding as x·a / 255 does.
+inline QRgb over(QRgb source, QRgb destination) {
+    const std::uint32_t rest = 255 - qAlpha(source);
+    std::uint32_t rb = (destination & 0x00ff00ffu) * rest + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    std::uint32_t ag = ((destination >> 8) & 0x00ff00ffu) * rest + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return source + (rb | ag);
+}
+
+// A premultiplied colour times a coverage of 0…1.
+inline QRgb covered(QRgb color, double coverage) {
+    return scaled(color, static_cast<std::uint32_t>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5));
+}
+
+void fillRun(QRgb* pixels, int count, QRgb color) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colors = _mm_set1_epi32(static_cast<int>(color));
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), colors);
+    }
+#endif
+    for (; i < count; ++i) {
+        pixels[i] = color;
+    }
+}
+
+void blendRun(QRgb* pixels, int count, QRgb color) {
+    if (qAlpha(color) == 255) {
+        fillRun(pixels, count, color);
+        return;
+    }
+    if (color == 0) {
+        return;
+    }
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i source = _mm_set1_epi32(static_cast<int>(color));
+    const __m128i rest = _mm_set1_epi16(static_cast<short>(255 - qAlpha(color)));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i zero = _mm_setzero_si128();
+    const auto multiply = [&](__m128i channels) {
+        __m128i product = _mm_add_epi16(_mm_mullo_epi16(channels, rest), half);
+        return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + i);
+        const __m128i destination = _mm_loadu_si128(at);
+        const __m128i low = multiply(_mm_unpacklo_epi8(destination, zero));
+        const __m128i high = multiply(_mm_unpackhi_epi8(destination, zero));
+        _mm_storeu_si128(at, _mm_adds_epu8(source, _mm_packus_epi16(low, high)));
+    }
+#endif
+    for (; i < count; ++i) {
+        pixels[i] = over(color, pixels[i]);
+    }
+}
+
+// One horizontal slice of a row of pixels through a shape: between two heights, with the edges
+// running straight between their positions there (device pixels).
+struct RowPiece {
+    double height;
+    double left0, left1, right0, right1;
+};
+
+// A shape's run in one row of a band: the pieces of the row it covers and its colour.
+struct ShapeRow {
+    int row = 0; // within the band
+    std::size_t firstPiece = 0;
+    std::size_t pieceCount = 0;
+    QRgb color = 0;
+    int first = 0; // leftmost and one past the rightmost pixel touched
+    int end = 0;
+};
+
+// Composes one shape row onto `pixels`, which hold the device pixels from column `origin` on, no
+// further than column `limit`. On a `fresh` row nothing has been drawn yet: the row is cleared first,
+// and the shape's pixels are written rather than blended.
+void composeRow(const ShapeRow& row, std::span<const RowPiece> pieces, QRgb* pixels, int origin, int limit,
+                bool fresh) {
+    if (pieces.size() == 1) {
+        // The common case, one piece whose edges do not share a pixel: the left edge's pixels, the run
+        // between the edges, the right edge's pixels.
+        const RowPiece& piece = pieces.front();
+        const int first = std::max(row.first, origin);
+        const int end = std::min(row.end, limit);
+        const int leftEnd = std::clamp(ceilToInt(std::max(piece.left0, piece.left1)), first, end);
+        const int rightStart = std::clamp(floorToInt(std::min(piece.right0, piece.right1)), first, end);
+        if (leftEnd <= rightStart) {
+            const QRgb innerColor = piece.height >= 1 - 1e-9 ? row.color : covered(row.color, piece.height);
+            QRgb* at = pixels - origin;
+            if (fresh) {
+                fillRun(pixels, first - origin, 0);
+                for (int x = first; x < leftEnd; ++x) {
+                    at[x] = covered(row.color, piece.height * rightOfEdge(x, piece.left0, piece.left1));
+                }
+                fillRun(at + leftEnd, rightStart - leftEnd, innerColor);
+                for (int x = rightStart; x < end; ++x) {
+                    at[x] =
+                        covered(row.color, piece.height * (1 - rightOfEdge(x, piece.right0, piece.right1)));
+                }
+                fillRun(at + end, limit - end, 0);
+                return;
+            }
+            for (int x = first; x < leftEnd; ++x) {
+                at[x] =
+                    over(covered(row.color, piece.height * rightOfEdge(x, piece.left0, piece.left1)), at[x]);
+            }
+            blendRun(at + leftEnd, rightStart - leftEnd, innerColor);
+            for (int x = rightStart; x < end; ++x) {
+                at[x] =
+                    over(covered(row.color, piece.height * (1 - rightOfEdge(x, piece.right0, piece.right1))),
+                         at[x]);
+            }
+            return;
+        }
+    }
+    double leftLeast = -1e300, rightLeast = 1e300;
+    double height = 0;
+    for (const RowPiece& piece : pieces) {
+        leftLeast = std::max({leftLeast, piece.left0, piece.left1});
+        rightLeast = std::min({rightLeast, piece.right0, piece.right1});
+        height += piece.height;
+    }
+    const auto coverageAt = [&](int x) {
+        double coverage = 0;
+        for (const RowPiece& piece : pieces) {
+            coverage += piece.height * (rightOfEdge(x, piece.left0, piece.left1) -
+                                        rightOfEdge(x, piece.right0, piece.right1));
+        }
+        return coverage;
+    };
+    const int first = std::max(row.first, origin);
+    const int end = std::min(row.end, limit);
+    // Pixels between the edges are covered over the whole height: one colour for the run.
+    const int inner = ceilToInt(std::clamp<double>(leftLeast, first, end));
+    const int innerEnd = std::max(inner, floorToInt(std::clamp<double>(rightLeast, first, end)));
+    const QRgb innerColor = height >= 1 - 1e-9 ? row.color : covered(row.color, height);
+    if (fresh) {
+        fillRun(pixels, first - origin, 0);
+        for (int x = first; x < inner; ++x) {
+            pixels[x - origin] = covered(row.color, coverageAt(x));
+        }
+        fillRun(pixels + (inner - origin), innerEnd - inner, innerColor);
+        for (int x = innerEnd; x < end; ++x) {
+            pixels[x - origin] = covered(row.color, coverageAt(x));
+        }
+        fillRun(pixels + (end - origin), limit - end, 0);
+        return;
+    }
+    for (int x = first; x < inner; ++x) {
+        pixels[x - origin] = over(covered(row.color, coverageAt(x)), pixels[x - origin]);
+    }
+    blendRun(pixels + (inner - origin), innerEnd - inner, innerColor);
+    for (int x = innerEnd; x < end; ++x) {
+        pixels[x - origin] = over(covered(row.color, coverageAt(x)), pixels[x - origin]);
+    }
+}
+
+} // namespace
+
+namespace EffectRaster {
+
+bool fillRowShapes(QPainter& painter, const QList<RowShape>& shapes) {
+    if (!available(painter) || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return false;
+    }
+    const QTransform device = toDevice(painter);
+    const double sx = device.m11(), sy = device.m22(), dx = device.dx(), dy = device.dy();
+    if (sx <= 0 || sy <= 0) {
+        return false;
+    }
+    const double toLogicalY = 1 / sy;
+    const QPaintDevice* target = painter.device();
+    const double ratio = target->devicePixelRatioF();
+    const int deviceWidth = static_cast<int>(target->width() * ratio);
+    const int deviceHeight = static_cast<int>(target->height() * ratio);
+    // The painter's opacity goes into every colour, so that the shapes compose as if each were
+    // drawn on its own.
+    const double opacity = painter.opacity();
+
+    struct Extent {
+        double top, bottom; // device rows
+        QList<double> corners;
+    };
+    std::vector<Extent> extents;
+    extents.reserve(static_cast<std::size_t>(shapes.size()));
+    int firstRow = deviceHeight, endRow = 0;
+    for (const RowShape& shape : shapes) {
+        Extent extent{
+            std::max(0.0, sy * shape.top + dy), std::min<double>(deviceHeight, sy * shape.bottom + dy), {}};
+        for (const double corner : shape.corners) {
+            const double y = sy * corner + dy;
+            if (y > extent.top && y < extent.bottom) {
+                extent.corners << y;
+            }
+        }
+        std::sort(extent.corners.begin(), extent.corners.end());
+        if (extent.top < extent.bottom) {
+            firstRow = std::min(firstRow, static_cast<int>(std::floor(extent.top)));
+            endRow = std::max(endRow, static_cast<int>(std::ceil(extent.bottom)));
+        }
+        extents.push_back(std::move(extent));
+    }
+    if (firstRow >= endRow || deviceWidth <= 0) {
+        return true;
+    }
+
+    // Rows per image: about a quarter of a megabyte, so that the image stays in the cache.
+    const int bandRows = std::clamp(65536 / deviceWidth, 4, 32);
+    thread_local QImage band;
+    if (band.width() < deviceWidth || band.height() < bandRows) {
+        band = QImage(std::max(band.width(), deviceWidth), std::max(band.height(), bandRows),
+                      QImage::Format_ARGB32_Premultiplied);
+    }
+    // Kept between calls, so that their memory is not allocated again for every frame.
+    thread_local std::vector<ShapeRow> shapeRows;
+    thread_local std::vector<RowPiece> pieces;
+
+    painter.save();
+    painter.resetTransform();
+    painter.setWorldTransform(painter.deviceTransform().inverted());
+    painter.setOpacity(1);
+    for (int top = firstRow; top < endRow; top += bandRows) {
+        const int height = std::min(bandRows, endRow - top);
+        int left = deviceWidth, right = 0;
+        shapeRows.clear();
+        pieces.clear();
+        for (qsizetype s = 0; s < shapes.size(); ++s) {
+            const RowShape& shape = shapes.at(s);
+            const Extent& extent = extents[static_cast<std::size_t>(s)];
+            const int from = std::max(top, static_cast<int>(std::floor(extent.top)));
+            const int to = std::min(top + height, static_cast<int>(std::ceil(extent.bottom)));
+            if (from >= to) {
+                continue;
+            }
+            const auto edgesAt = [&](double y) {
+                const auto [l, r] = shape.edges((y - dy) * toLogicalY);
+                return std::pair{sx * l + dx, sx * r + dx};
+            };
+            double y0 = std::max<double>(from, extent.top);
+            auto edges0 = edgesAt(y0);
+            for (int y = from; y < to; ++y) {
+                ShapeRow row{y - top, pieces.size(), 0, 0, 0, 0};
+                const double rowEnd = std::min<double>(y + 1, extent.bottom);
+                double leftMost = 1e300, rightMost = -1e300;
+                const auto addPiece = [&](double y1) {
+                    const auto edges1 = edgesAt(y1);
+                    const auto holds = [](std::pair<double, double> edges) {
+                        return std::isfinite(edges.first) && std::isfinite(edges.second) &&
+                               edges.first < edges.second;
+                    };
+                    const auto misses = [](std::pair<double, double> edges) {
+                        return !std::isfinite(edges.first) || !std::isfinite(edges.second) ||
+                               edges.first > edges.second;
+                    };
+                    // A piece that holds nothing at either end is left out. An end that misses the
+                    // shape (a tip met exactly, or just missed by rounding) narrows to a point.
+                    if (y1 > y0 && (holds(edges0) || holds(edges1))) {
+                        auto start = edges0, finish = edges1;
+                        const double nudge = (y1 - y0) * 1e-6;
+                        if (misses(start)) {
+                            start = edgesAt(y0 + nudge);
+                        } else if (misses(finish)) {
+                            finish = edgesAt(y1 - nudge);
+                        }
+                        if (misses(start)) {
+                            const double middle = (finish.first + finish.second) / 2;
+                            start = {middle, middle};
+                        } else if (misses(finish)) {
+                            const double middle = (start.first + start.second) / 2;
+                            finish = {middle, middle};
+                        }
+                        pieces.push_back({y1 - y0, start.first, finish.first, start.second, finish.second});
+                        ++row.pieceCount;
+                        leftMost = std::min({leftMost, start.first, finish.first});
+                        rightMost = std::max({rightMost, start.second, finish.second});
+                    }
+                    y0 = y1;
+                    edges0 = edges1;
+                };
+                for (const double corner : extent.corners) {
+                    if (corner > y0 && corner < rowEnd) {
+                        addPiece(corner);
+                    }
+                }
+                addPiece(rowEnd);
+                row.first = floorToInt(std::clamp<double>(leftMost, 0, deviceWidth));
+                row.end = ceilToInt(std::clamp<double>(rightMost, 0, deviceWidth));
+                QRgb color = row.first < row.end ? shape.color((y + 0.5 - dy) * toLogicalY) : 0;
+                if (opacity < 1) {
+                    color = covered(color, opacity);
+                }
+                if (color == 0) {
+                    pieces.resize(row.firstPiece);
+                    continue;
+                }
+                row.color = color;
+                left = std::min(left, row.first);
+                right = std::max(right, row.end);
+                shapeRows.push_back(row);
+            }
+        }
+        if (left >= right) {
+            continue;
+        }
+        std::array<bool, 32> fresh{};
+        fresh.fill(true);
+        for (const ShapeRow& row : shapeRows) {
+            auto& rowFresh = fresh[static_cast<std::size_t>(row.row)];
+            composeRow(row, std::span<const RowPiece>(pieces).subspan(row.firstPiece, row.pieceCount),
+                       reinterpret_cast<QRgb*>(band.scanLine(row.row)), left, right, rowFresh);
+            rowFresh = false;
+        }
+        for (int y = 0; y < height; ++y) {
+            if (fresh[static_cast<std::size_t>(y)]) {
+                fillRun(reinterpret_cast<QRgb*>(band.scanLine(y)), right - left, 0);
+            }
+        }
+        painter.drawImage(QPointF(left, top), band, QRectF(0, 0, right - left, height));
+    }
+    painter.restore();
     return true;
 }
 

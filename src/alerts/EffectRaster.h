@@ -65,3 +65,28 @@ bool fillPath(QPainter& painter, const QPainterPath& path, const QList<QRectF>& 
               const RowShader& shade);
 
 } // namespace EffectRaster
+
+namespace EffectRaster {
+
+// A shape that every row of pixels crosses in at most one run, between a left and a right edge, with
+// one colour per row: a flame tongue or a straight bar shaded along y, a band of a vertical gradient.
+struct RowShape {
+    double top = 0; // the shape lies between these heights, in drawing coordinates
+    double bottom = 0;
+    // Heights between top and bottom where an edge bends (the corners of a polygon): coverage is
+    // integrated exactly between them. Curved edges need none; they are followed row by row.
+    QList<double> corners;
+    // The left and right edge at height y, in drawing coordinates (left ≥ right: the row misses it).
+    std::function<std::pair<double, double>(double y)> edges;
+    // The premultiplied colour of the row whose centre lies at height y, in drawing coordinates.
+    std::function<QRgb(double y)> color;
+};
+
+// Fills the shapes one over the other, antialiased from their exact area coverage, source-over at
+// the painter's opacity and clip. The shapes are composed on small images and blended with the canvas
+// once, which for many overlapping shapes costs far less than filling each one through QPainter.
+// Returns false, drawing nothing, where the painter is not available(), mirrors, or does not compose
+// source-over.
+bool fillRowShapes(QPainter& painter, const QList<RowShape>& shapes);
+
+} // namespace EffectRaster

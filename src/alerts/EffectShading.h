@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRgb>
+#include <vector>
 
 class QPainter;
 class QPainterPath;
@@ -43,5 +45,37 @@ bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPoin
 // per-pixel arctangent. `cover` holds all of the path that is to be drawn (see EffectRaster::fillPath).
 void fillPathConic(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover, QPointF centre,
                    double startAngle, const QGradientStops& stops);
+
+} // namespace EffectShading
+
+namespace EffectShading {
+
+// A gradient's premultiplied colour by location, interpolated between the stops in premultiplied form
+// as Qt's gradients are and padded beyond the ends: for shading computed row by row or pixel by pixel.
+class GradientRamp {
+public:
+    explicit GradientRamp(const QGradientStops& stops);
+    QRgb at(double location) const;
+
+private:
+    struct Stop {
+        double location;
+        double alpha, red, green, blue; // premultiplied, 0…255
+    };
+    std::vector<Stop> stops_;
+};
+
+// Fills the ellipse around `centre` with radii rx and ry with a radial gradient stretched to it,
+// location 0 at the centre and 1 on the ellipse, antialiased at its edge: what filling the ellipse
+// with a QRadialGradient of radius rx through a painter scaled by ry / rx vertically shows, at a
+// fraction of the cost. Returns false, drawing nothing, where the painter is not
+// EffectRaster::available(); the caller then draws through QPainter.
+bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, const QGradientStops& stops);
+
+// Fills `area` with the same clockwise conic gradient as conic(), computing only the pixels between
+// the two rays that bound the part of the turn where the gradient is not transparent (where that part
+// spans at most half a turn; the whole rows otherwise), and leaving the rest untouched.
+void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
+                    const QGradientStops& stops);
 
 } // namespace EffectShading

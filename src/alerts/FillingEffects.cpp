@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <utility>
 #include <vector>
 
 using EffectMath::rnd;
@@ -29,6 +31,76 @@ struct FlameRow {
     int indexOffset;
 };
 
+// A flame tongue rises from its base (c ± hw on the bottom edge) to its tip (c + sway, H above the
+// bottom) along two quadratic curves through c ± e at 0.55·H.
+struct FlameTongue {
+    double c, hw, e, sway, H;
+    const QGradientStops* colors;
+    double perHeight = 1 / H;
+};
+
+// The left and right edge of a tongue at height y. Both curves rise alike: at parameter s they stand
+// (1.1·s − 0.1·s²)·H above the base.
+std::pair<double, double> tongueEdges(const FlameTongue& tongue, double base, double y) {
+    const double rise = std::clamp((base - y) * tongue.perHeight, 0.0, 1.0);
+    const double s = (1.1 - std::sqrt(1.21 - 0.4 * rise)) / 0.2;
+    const double outer = (1 - s) * (1 - s), inner = 2 * s * (1 - s), tip = s * s;
+    const double apex = tongue.c + tongue.sway;
+    return {outer * (tongue.c - tongue.hw) + inner * (tongue.c - tongue.e) + tip * apex,
+            outer * (tongue.c + tongue.hw) + inner * (tongue.c + tongue.e) + tip * apex};
+}
+
+// The backdrop (a vertical gradient over `backdrop`, rising `backdropHeight` from the bottom edge)
+// and the tongues over it, composed row by row.
+bool fillFlames(QPainter& painter, double base, const QRectF& backdrop, double backdropHeight,
+                const QGradientStops& backdropColors, const std::vector<FlameTongue>& tongues) {
+    std::list<EffectShading::GradientRamp> ramps;
+    const auto rampOf = [&ramps](const QGradientStops& stops) -> const EffectShading::GradientRamp& {
+        return ramps.emplace_back(stops);
+    };
+    QList<EffectRaster::RowShape> shapes;
+    shapes.reserve(static_cast<qsizetype>(tongues.size()) + 1);
+    if (!backdrop.isEmpty()) {
+        const auto& ramp = rampOf(backdropColors);
+        shapes.push_back(
+            {backdrop.top(),
+             backdrop.bottom(),
+             {},
+             [&backdrop](double) {
+                 return std::pair{backdrop.left(), backdrop.right()};
+             },
+             [&ramp, base, backdropHeight](double y) { return ramp.at((base - y) / backdropHeight); }});
+    }
+    // The tongues' colours at Qt's gradient resolution, looked up for each row.
+    constexpr int shades = 1024;
+    std::list<std::vector<QRgb>> tables;
+    const QGradientStops* lastColors = nullptr;
+    const QRgb* colors = nullptr;
+    for (const FlameTongue& tongue : tongues) {
+        if (tongue.H <= 0) {
+            continue;
+        }
+        if (tongue.colors != lastColors) {
+            lastColors = tongue.colors;
+            const auto& ramp = rampOf(*tongue.colors);
+            auto& table = tables.emplace_back(shades);
+            for (int i = 0; i < shades; ++i) {
+                table[static_cast<std::size_t>(i)] = ramp.at(static_cast<double>(i) / (shades - 1));
+            }
+            colors = table.data();
+        }
+        shapes.push_back({base - tongue.H,
+                          base,
+                          {},
+                          [&tongue, base](double y) { return tongueEdges(tongue, base, y); },
+                          [colors, &tongue, base](double y) {
+                              const double location = std::clamp((base - y) * tongue.perHeight, 0.0, 1.0);
+                              return colors[static_cast<int>(location * (shades - 1) + 0.5)];
+                          }});
+    }
+    return EffectRaster::fillRowShapes(painter, shapes);
+}
+
 } // namespace
 
 void EffectDrawing::drawFlames() const {
@@ -37,9 +109,8 @@ void EffectDrawing::drawFlames() const {
     const double F = (0.1 + 0.22 * progress) * h() * (critical ? 1.25 : 1.0);
 
     // Above 1.8·F the backdrop gradient is transparent, so only the part below needs filling.
-    QLinearGradient backdrop(QPointF(w() / 2, h()), QPointF(w() / 2, h() - 1.8 * F));
-    backdrop.setStops(EffectShading::evenly({alert(0.35 * I), alert(0)}));
-    p.fillRect(QRectF(0, h() - 1.8 * F, w(), 1.8 * F).intersected(bounds()), backdrop);
+    const QRectF backdropArea = QRectF(0, h() - 1.8 * F, w(), 1.8 * F).intersected(bounds());
+    const QGradientStops backdropColors = EffectShading::evenly({alert(0.35 * I), alert(0)});
 
     const QColor orange = SystemColors::orange();
     const QColor yellow = SystemColors::yellow();
@@ -50,7 +121,8 @@ void EffectDrawing::drawFlames() const {
     const QGradientStops frontColors =
         EffectShading::evenly({colorAt(yellow, 0.9 * I), colorAt(orange, 0.55 * I), colorAt(orange, 0)});
 
-    for (const auto& [row, colors] : {std::pair{back, backColors}, std::pair{front, frontColors}}) {
+    std::vector<FlameTongue> tongues;
+    for (const auto& [row, colors] : {std::pair{back, &backColors}, std::pair{front, &frontColors}}) {
         const int n = static_cast<int>(std::trunc(w() / row.spacing)) + 2;
         const double hw = row.halfWidth;
         for (int i = 0; i < n; ++i) {
@@ -58,18 +130,27 @@ void EffectDrawing::drawFlames() const {
             const double q = (5 + 4 * rnd(j, Offset::a)) * t;
             const double v = std::sin(6 * rnd(j, Offset::b) + q);
             const double H = (0.65 + 0.35 * v) * (row.heightFactor * F) * (0.7 + 0.5 * rnd(j, Offset::c));
-            const double c = row.spacing * i + row.xOffset;
-            const double sway = 0.35 * hw * std::sin(i + 3 * t);
-            const double e = 0.9 * hw;
-            QPainterPath tongue;
-            tongue.moveTo(c - hw, h());
-            tongue.quadTo(c - e, h() - 0.55 * H, c + sway, h() - H);
-            tongue.quadTo(c + e, h() - 0.55 * H, c + hw, h());
-            tongue.closeSubpath();
-            QLinearGradient shading(QPointF(c, h()), QPointF(c, h() - H));
-            shading.setStops(colors);
-            p.fillPath(tongue, shading);
+            tongues.push_back(
+                {row.spacing * i + row.xOffset, hw, 0.9 * hw, 0.35 * hw * std::sin(i + 3 * t), H, colors});
         }
+    }
+
+    if (fillFlames(p, h(), backdropArea, 1.8 * F, backdropColors, tongues)) {
+        return;
+    }
+    QLinearGradient backdrop(QPointF(w() / 2, h()), QPointF(w() / 2, h() - 1.8 * F));
+    backdrop.setStops(backdropColors);
+    p.fillRect(backdropArea, backdrop);
+    for (const FlameTongue& tongue : tongues) {
+        const double c = tongue.c, hw = tongue.hw, e = tongue.e, H = tongue.H;
+        QPainterPath path;
+        path.moveTo(c - hw, h());
+        path.quadTo(c - e, h() - 0.55 * H, c + tongue.sway, h() - H);
+        path.quadTo(c + e, h() - 0.55 * H, c + hw, h());
+        path.closeSubpath();
+        QLinearGradient shading(QPointF(c, h()), QPointF(c, h() - H));
+        shading.setStops(*tongue.colors);
+        p.fillPath(path, shading);
     }
 }
 
@@ -283,16 +364,17 @@ void EffectDrawing::drawSunrise() const {
     const double q = base + swing * std::sin(rate * t);
     const QColor yellow = SystemColors::yellow();
 
-    {
-        const double W = std::max(0.7 * w(), 1.2 * R);
+    const double W = std::max(0.7 * w(), 1.2 * R);
+    const QGradientStops sunColors{{0.0, colorAt(yellow, 0.9 * I * q)},
+                                   {0.4, alert(0.75 * I * q)},
+                                   {0.75, alert(0.35 * I)},
+                                   {1.0, alert(0)}};
+    if (!EffectShading::fillEllipseRadial(p, QPointF(w() / 2, h() + 0.2 * R), W, R, sunColors)) {
         EffectScope copy(p);
         p.translate(w() / 2, h() + 0.2 * R);
         p.scale(1, R / W);
         QRadialGradient sun(QPointF(0, 0), W);
-        sun.setStops({{0.0, colorAt(yellow, 0.9 * I * q)},
-                      {0.4, alert(0.75 * I * q)},
-                      {0.75, alert(0.35 * I)},
-                      {1.0, alert(0)}});
+        sun.setStops(sunColors);
         QPainterPath disc;
         disc.addEllipse(QPointF(0, 0), W, W);
         p.fillPath(disc, sun);

@@ -9,8 +9,53 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+
+namespace {
+
+// Fills the line from `from` to `to` with flat ends, `width` wide, in a flat colour: what stroking
+// it with a flat-capped pen draws. Returns false, drawing nothing, where the painter cannot.
+bool fillBar(QPainter& painter, QPointF from, QPointF to, double width, const QColor& color) {
+    const QLineF line(from, to);
+    if (line.length() <= 0) {
+        return EffectRaster::available(painter);
+    }
+    const QPointF across = QPointF(-line.dy(), line.dx()) / line.length() * (width / 2);
+    const std::array<QPointF, 4> corners{from + across, to + across, to - across, from - across};
+    double top = corners[0].y(), bottom = top;
+    QList<double> heights;
+    for (const QPointF& corner : corners) {
+        top = std::min(top, corner.y());
+        bottom = std::max(bottom, corner.y());
+        heights << corner.y();
+    }
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    const EffectRaster::RowShape bar{
+        top, bottom, heights,
+        [corners](double y) {
+            // Where the row crosses the rectangle's sides.
+            double left = std::numeric_limits<double>::infinity(), right = -left;
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                const QPointF a = corners[i], b = corners[(i + 1) % corners.size()];
+                if ((y < a.y() && y < b.y()) || (y > a.y() && y > b.y())) {
+                    continue;
+                }
+                const double x = a.y() == b.y() ? std::min(a.x(), b.x())
+                                                : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+                const double xEnd = a.y() == b.y() ? std::max(a.x(), b.x()) : x;
+                left = std::min(left, x);
+                right = std::max(right, xEnd);
+            }
+            return std::pair{left, right};
+        },
+        [premultiplied](double) { return premultiplied; }};
+    return EffectRaster::fillRowShapes(painter, {bar});
+}
+
+} // namespace
 
 void EffectDrawing::drawTint() const {
     context->fillRect(bounds(), alert(0.28 * intensity));
@@ -67,14 +112,18 @@ void EffectDrawing::drawRadar() const {
     const QPointF c(w() / 2, h() / 2);
     const double alpha = s * I;
 
-    EffectShading::fillConic(p, bounds(), c, theta,
-                             {{0.0, alert(0)}, {0.75, alert(0)}, {0.995, alert(alpha)}, {1.0, alert(0)}});
+    EffectShading::fillConicWedge(
+        p, bounds(), c, theta, {{0.0, alert(0)}, {0.75, alert(0)}, {0.995, alert(alpha)}, {1.0, alert(0)}});
 
     const double L = std::hypot(w(), h()) / 2;
-    QPainterPath beam;
-    beam.moveTo(c);
-    beam.lineTo(c + L * QPointF(std::cos(theta), std::sin(theta)));
-    p.strokePath(beam, EffectStroke::pen(alert(std::min(2.2 * alpha, 1.0)), 3));
+    const QPointF tip = c + L * QPointF(std::cos(theta), std::sin(theta));
+    const QColor beamColor = alert(std::min(2.2 * alpha, 1.0));
+    if (!fillBar(p, c, tip, 3, beamColor)) {
+        QPainterPath beam;
+        beam.moveTo(c);
+        beam.lineTo(tip);
+        p.strokePath(beam, EffectStroke::pen(beamColor, 3));
+    }
 
     const double u = 0.16 * std::min(w(), h());
     QPainterPath rings;
