@@ -325,10 +325,7 @@ inline QRgb over(QRgb source, QRgb destination) {
     return source + (rb | ag);
 }
 
-// A premultiplied colour times a coverage of 0…1.
-inline QRgb covered(QRgb color, double coverage) {
-    return scaled(color, static_cast<std::uint32_t>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5));
-}
+using EffectRaster::coveredPixel;
 
 void fillRun(QRgb* pixels, int count, QRgb color) {
     int i = 0;
@@ -405,30 +402,31 @@ void composeRow(const ShapeRow& row, std::span<const RowPiece> pieces, QRgb* pix
         const int leftEnd = std::clamp(ceilToInt(std::max(piece.left0, piece.left1)), first, end);
         const int rightStart = std::clamp(floorToInt(std::min(piece.right0, piece.right1)), first, end);
         if (leftEnd <= rightStart) {
-            const QRgb innerColor = piece.height >= 1 - 1e-9 ? row.color : covered(row.color, piece.height);
+            const QRgb innerColor =
+                piece.height >= 1 - 1e-9 ? row.color : coveredPixel(row.color, piece.height);
             QRgb* at = pixels - origin;
             if (fresh) {
                 fillRun(pixels, first - origin, 0);
                 for (int x = first; x < leftEnd; ++x) {
-                    at[x] = covered(row.color, piece.height * rightOfEdge(x, piece.left0, piece.left1));
+                    at[x] = coveredPixel(row.color, piece.height * rightOfEdge(x, piece.left0, piece.left1));
                 }
                 fillRun(at + leftEnd, rightStart - leftEnd, innerColor);
                 for (int x = rightStart; x < end; ++x) {
-                    at[x] =
-                        covered(row.color, piece.height * (1 - rightOfEdge(x, piece.right0, piece.right1)));
+                    at[x] = coveredPixel(row.color,
+                                         piece.height * (1 - rightOfEdge(x, piece.right0, piece.right1)));
                 }
                 fillRun(at + end, limit - end, 0);
                 return;
             }
             for (int x = first; x < leftEnd; ++x) {
-                at[x] =
-                    over(covered(row.color, piece.height * rightOfEdge(x, piece.left0, piece.left1)), at[x]);
+                at[x] = over(coveredPixel(row.color, piece.height * rightOfEdge(x, piece.left0, piece.left1)),
+                             at[x]);
             }
             blendRun(at + leftEnd, rightStart - leftEnd, innerColor);
             for (int x = rightStart; x < end; ++x) {
-                at[x] =
-                    over(covered(row.color, piece.height * (1 - rightOfEdge(x, piece.right0, piece.right1))),
-                         at[x]);
+                at[x] = over(
+                    coveredPixel(row.color, piece.height * (1 - rightOfEdge(x, piece.right0, piece.right1))),
+                    at[x]);
             }
             return;
         }
@@ -453,25 +451,25 @@ void composeRow(const ShapeRow& row, std::span<const RowPiece> pieces, QRgb* pix
     // Pixels between the edges are covered over the whole height: one colour for the run.
     const int inner = ceilToInt(std::clamp<double>(leftLeast, first, end));
     const int innerEnd = std::max(inner, floorToInt(std::clamp<double>(rightLeast, first, end)));
-    const QRgb innerColor = height >= 1 - 1e-9 ? row.color : covered(row.color, height);
+    const QRgb innerColor = height >= 1 - 1e-9 ? row.color : coveredPixel(row.color, height);
     if (fresh) {
         fillRun(pixels, first - origin, 0);
         for (int x = first; x < inner; ++x) {
-            pixels[x - origin] = covered(row.color, coverageAt(x));
+            pixels[x - origin] = coveredPixel(row.color, coverageAt(x));
         }
         fillRun(pixels + (inner - origin), innerEnd - inner, innerColor);
         for (int x = innerEnd; x < end; ++x) {
-            pixels[x - origin] = covered(row.color, coverageAt(x));
+            pixels[x - origin] = coveredPixel(row.color, coverageAt(x));
         }
         fillRun(pixels + (end - origin), limit - end, 0);
         return;
     }
     for (int x = first; x < inner; ++x) {
-        pixels[x - origin] = over(covered(row.color, coverageAt(x)), pixels[x - origin]);
+        pixels[x - origin] = over(coveredPixel(row.color, coverageAt(x)), pixels[x - origin]);
     }
     blendRun(pixels + (inner - origin), innerEnd - inner, innerColor);
     for (int x = innerEnd; x < end; ++x) {
-        pixels[x - origin] = over(covered(row.color, coverageAt(x)), pixels[x - origin]);
+        pixels[x - origin] = over(coveredPixel(row.color, coverageAt(x)), pixels[x - origin]);
     }
 }
 
@@ -607,7 +605,7 @@ bool fillRowShapes(QPainter& painter, const QList<RowShape>& shapes) {
                 row.end = ceilToInt(std::clamp<double>(rightMost, 0, deviceWidth));
                 QRgb color = row.first < row.end ? shape.color((y + 0.5 - dy) * toLogicalY) : 0;
                 if (opacity < 1) {
-                    color = covered(color, opacity);
+                    color = coveredPixel(color, opacity);
                 }
                 if (color == 0) {
                     pieces.resize(row.firstPiece);

@@ -514,10 +514,7 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
             const double rate = std::sqrt(gx * gx + gy * gy) / location;
             const double coverage = std::clamp(0.5 + (1 - location) / rate, 0.0, 1.0);
             const QRgb color = colors[static_cast<int>(std::min(location, 1.0) * scale + 0.5)];
-            const auto alpha = static_cast<std::uint32_t>(coverage * 256 + 0.5);
-            const std::uint32_t rb = ((color & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-            const std::uint32_t ag = ((color >> 8) & 0x00ff00ffu) * alpha & 0xff00ff00u;
-            return rb | ag;
+            return coveredPixel(color, coverage);
         };
         // Columns relative to the centre: inside |dx| ≤ inside, the edge up to outside, then nothing.
         for (int i = 0; i < count;) {
