@@ -693,7 +693,10 @@ public:
         if (!onAxis(centre.x()) || !onAxis(centre.y()) || scaleX <= 0 || scaleY <= 0) {
             return nullptr;
         }
-        thread_local std::list<QuarterDirections> kept; // a few screens, most recent first
+        // One per screen's view, for up to four screens (1 MB at 1920x1080, 4 MB at 3840x2160), most
+        // recent first.
+        constexpr std::size_t screens = 4;
+        thread_local std::list<QuarterDirections> kept;
         for (auto it = kept.begin(); it != kept.end(); ++it) {
             if (it->device_ == device && it->centre_ == centre && it->scaleX_ == scaleX &&
                 it->scaleY_ == scaleY) {
@@ -702,7 +705,7 @@ public:
             }
         }
         kept.emplace_front(device, centre, scaleX, scaleY);
-        if (kept.size() > 2) {
+        if (kept.size() > screens) {
             kept.pop_back();
         }
         return &kept.front();
