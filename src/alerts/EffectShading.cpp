@@ -13,6 +13,8 @@
 #include <limits>
 #include <list>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -115,6 +117,26 @@ const std::vector<QRgb>& colorTable(const QGradientStops& stops) {
         cache.pop_back();
     }
     return cache.front().second;
+}
+
+// The visible part of a conic gradient's turn, as locations: from the stop before the first visible
+// one to the stop after the last visible one (colours in between ramp from and to transparent). None
+// where every stop is transparent.
+std::optional<std::pair<double, double>> visibleTurn(const QGradientStops& stops) {
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (stops.at(i).second.alpha() > 0) {
+            last = i;
+            if (first < 0) {
+                first = i;
+            }
+        }
+    }
+    if (first < 0) {
+        return std::nullopt;
+    }
+    return std::pair{first > 0 ? stops.at(first - 1).first : 0.0,
+                     last + 1 < stops.size() ? stops.at(last + 1).first : 1.0};
 }
 
 // Rows of the area, each cut down to the horizontal extent of the polygon within it: a tight cover of
@@ -316,22 +338,11 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
     if (stops.isEmpty() || area.isEmpty()) {
         return;
     }
-    // The visible part of the turn: from the stop before the first visible one to the stop after the
-    // last visible one (colours in between ramp from and to transparent).
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        if (stops.at(i).second.alpha() > 0) {
-            last = i;
-            if (first < 0) {
-                first = i;
-            }
-        }
-    }
-    if (first < 0) {
+    const auto visible = visibleTurn(stops);
+    if (!visible) {
         return;
     }
-    const double from = first > 0 ? stops.at(first - 1).first : 0.0;
-    const double to = last + 1 < stops.size() ? stops.at(last + 1).first : 1.0;
+    const auto [from, to] = *visible;
 
     double reach = 0;
     for (const QPointF corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
@@ -813,21 +824,11 @@ void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, doubl
     if (stops.isEmpty() || area.isEmpty()) {
         return;
     }
-    // The visible part of the turn, as in fillConic().
-    qsizetype firstVisible = -1, lastVisible = -1;
-    for (qsizetype i = 0; i < stops.size(); ++i) {
-        if (stops.at(i).second.alpha() > 0) {
-            lastVisible = i;
-            if (firstVisible < 0) {
-                firstVisible = i;
-            }
-        }
-    }
-    if (firstVisible < 0) {
+    const auto visible = visibleTurn(stops);
+    if (!visible) {
         return;
     }
-    const double from = firstVisible > 0 ? stops.at(firstVisible - 1).first : 0.0;
-    const double to = lastVisible + 1 < stops.size() ? stops.at(lastVisible + 1).first : 1.0;
+    const auto [from, to] = *visible;
     const double turn = 2 * std::numbers::pi;
     const double start = std::fmod(startAngle, turn);
     const bool wedge = to - from <= 0.5;

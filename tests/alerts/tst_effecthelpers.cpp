@@ -1,4 +1,5 @@
 #include "EffectCanvas.h"
+#include "ImageComparison.h"
 #include "alerts/DashedFrame.h"
 #include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
@@ -14,27 +15,9 @@
 
 namespace {
 
-QImage blankCanvas(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 QPointF onCircle(QPointF centre, double radius, double clockwiseDegrees) {
     const double angle = clockwiseDegrees * std::numbers::pi / 180;
     return centre + radius * QPointF(std::cos(angle), std::sin(angle)); // y grows downwards
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
 }
 
 // What QPainter draws stroking `path` with `pen`, antialiased, on a painter scaled by `scale`.
@@ -45,27 +28,6 @@ QImage strokedByQPainter(QSize size, double scale, const QPainterPath& path, con
     painter.scale(scale, scale);
     painter.strokePath(path, pen);
     return image;
-}
-
-// How many pixels' opacities differ by more than `levels`.
-int pixelsDiffering(const QImage& a, const QImage& b, int levels) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            differing += std::abs(qAlpha(a.pixel(x, y)) - qAlpha(b.pixel(x, y))) > levels ? 1 : 0;
-        }
-    }
-    return differing;
-}
-
-int coveredPixels(const QImage& image) {
-    int covered = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            covered += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-        }
-    }
-    return covered;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The fills that compute their pixels themselves must show what QPainter shows for the same shape.
+#include "ImageComparison.h"
 #include "alerts/EffectRaster.h"
 #include "alerts/EffectShading.h"
 
@@ -13,34 +14,6 @@
 #include <numbers>
 
 namespace {
-
-QImage blankCanvas(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
-}
-
-int coveredPixels(const QImage& image) {
-    int covered = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            covered += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-        }
-    }
-    return covered;
-}
 
 // A convex polygon as a row shape: its corners bend the edges, and each row crosses it once.
 EffectRaster::RowShape convexShape(const QPolygonF& polygon, QRgb color) {
