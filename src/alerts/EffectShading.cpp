@@ -188,7 +188,8 @@ inline double wrappedLocation(double angle, double start) {
 }
 
 // Shades device pixels with the conic gradient. The angle is computed exactly every few pixels and
-// interpolated in between; where it turns fast (next to the centre) every pixel is computed.
+// interpolated in between, in fixed point; where it turns fast (next to the centre) every pixel is
+// computed.
 EffectRaster::RowShader conicShader(const QTransform& device, QPointF centre, double start,
                                     const std::vector<QRgb>& table) {
     const QTransform toLogical = device.inverted();
@@ -198,25 +199,25 @@ EffectRaster::RowShader conicShader(const QTransform& device, QPointF centre, do
     const double ty = toLogical.dy() - centre.y();
     const double pixelsPerUnit = 1 / std::abs(sx);
     const double perRadian = colorTableSize / (2 * std::numbers::pi);
-    // Table positions are kept positive so that truncation is flooring and the mask wraps the turn.
     const double offset = 64.0 * colorTableSize - start * perRadian;
     const QRgb* colors = table.data();
     return [=](int y, int x, int count, QRgb* pixels) {
-        // Interpolating the angle over a step of L pixels at a distance r misplaces it by about L²/(4r)
-        // pixels: steps of at most √r pixels keep that under a quarter of a pixel. Where a step turns by
-        // more than `straight` radians (next to the centre) every pixel is computed.
         constexpr double straight = 0.2;
-        const auto stepAt = [](double squaredPixels) {
-            return squaredPixels > 1024.0 * 1024.0 ? 32 : squaredPixels > 256.0 * 256.0 ? 16 : 8;
-        };
-        constexpr std::int64_t mask = colorTableSize - 1;
-        static_assert((colorTableSize & (colorTableSize - 1)) == 0);
+        constexpr double fraction = 65536.0;
+        constexpr std::uint32_t mask = colorTableSize - 1;
         const double dy = (y + 0.5) * sy + ty;
+        const double dySquared = dy * dy * pixelsPerUnit * pixelsPerUnit;
         const auto angleAt = [&](int i) { return fastAtan2(dy, (x + i + 0.5) * sx + tx); };
+        // Table positions in fixed point, reduced modulo the table (which divides 2³²).
+        const auto fixedPosition = [&](double angle) {
+            const double position = wrappedLocation(angle, 0) * colorTableSize + offset;
+            return static_cast<std::uint32_t>(static_cast<std::int64_t>(position * fraction));
+        };
         double from = angleAt(0);
         for (int i = 0; i < count;) {
             const double dx = (x + i + 0.5) * sx + tx;
-            const int step = stepAt((dx * dx + dy * dy) * pixelsPerUnit * pixelsPerUnit);
+            const double squared = dx * dx * pixelsPerUnit * pixelsPerUnit + dySquared;
+            const int step = squared > 1024.0 * 1024.0 ? 32 : squared > 256.0 * 256.0 ? 16 : 8;
             const int n = std::min(step, count - i);
             const double to = angleAt(i + n);
             double turn = to - from;
@@ -225,17 +226,20 @@ EffectRaster::RowShader conicShader(const QTransform& device, QPointF centre, do
             } else if (turn < -std::numbers::pi) {
                 turn += 2 * std::numbers::pi;
             }
-            if (std::abs(turn) < straight) {
-                double position = wrappedLocation(from, 0) * colorTableSize + offset;
-                const double increment = turn * perRadian / n;
+            QRgb* out = pixels + i;
+            // Near the centre, where interpolating would misplace a sharp change of colour by a
+            // visible part of a pixel, every pixel is computed.
+            if (std::abs(turn) < straight && squared > 64.0 * 64.0) {
+                std::uint32_t position = fixedPosition(from);
+                const auto increment = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(std::floor(turn * perRadian / n * fraction)));
                 for (int k = 0; k < n; ++k) {
-                    pixels[i + k] = colors[static_cast<std::int64_t>(position) & mask];
+                    out[k] = colors[(position >> 16) & mask];
                     position += increment;
                 }
             } else {
                 for (int k = 0; k < n; ++k) {
-                    const double position = wrappedLocation(angleAt(i + k), 0) * colorTableSize + offset;
-                    pixels[i + k] = colors[static_cast<std::int64_t>(position) & mask];
+                    out[k] = colors[(fixedPosition(angleAt(i + k)) >> 16) & mask];
                 }
             }
             from = to;
@@ -629,66 +633,6 @@ std::vector<QRgb> conicTable(const QGradientStops& stops) {
     return table;
 }
 
-// conicShader() with its interpolation in fixed point: the same pixels at a fraction of the cost.
-EffectRaster::RowShader fixedPointConicShader(const QTransform& device, QPointF centre, double start,
-                                              const std::vector<QRgb>& table) {
-    using namespace EffectShading;
-    const QTransform toLogical = device.inverted();
-    const double sx = toLogical.m11();
-    const double sy = toLogical.m22();
-    const double tx = toLogical.dx() - centre.x();
-    const double ty = toLogical.dy() - centre.y();
-    const double pixelsPerUnit = 1 / std::abs(sx);
-    const double perRadian = colorTableSize / (2 * std::numbers::pi);
-    const double offset = 64.0 * colorTableSize - start * perRadian;
-    const QRgb* colors = table.data();
-    return [=](int y, int x, int count, QRgb* pixels) {
-        constexpr double straight = 0.2;
-        constexpr double fraction = 65536.0;
-        constexpr std::uint32_t mask = colorTableSize - 1;
-        const double dy = (y + 0.5) * sy + ty;
-        const double dySquared = dy * dy * pixelsPerUnit * pixelsPerUnit;
-        const auto angleAt = [&](int i) { return fastAtan2(dy, (x + i + 0.5) * sx + tx); };
-        // Table positions in fixed point, reduced modulo the table (which divides 2³²).
-        const auto fixedPosition = [&](double angle) {
-            const double position = wrappedLocation(angle, 0) * colorTableSize + offset;
-            return static_cast<std::uint32_t>(static_cast<std::int64_t>(position * fraction));
-        };
-        double from = angleAt(0);
-        for (int i = 0; i < count;) {
-            const double dx = (x + i + 0.5) * sx + tx;
-            const double squared = dx * dx * pixelsPerUnit * pixelsPerUnit + dySquared;
-            const int step = squared > 1024.0 * 1024.0 ? 32 : squared > 256.0 * 256.0 ? 16 : 8;
-            const int n = std::min(step, count - i);
-            const double to = angleAt(i + n);
-            double turn = to - from;
-            if (turn > std::numbers::pi) {
-                turn -= 2 * std::numbers::pi;
-            } else if (turn < -std::numbers::pi) {
-                turn += 2 * std::numbers::pi;
-            }
-            QRgb* out = pixels + i;
-            // Near the centre, where interpolating would misplace a sharp change of colour by a
-            // visible part of a pixel, every pixel is computed.
-            if (std::abs(turn) < straight && squared > 64.0 * 64.0) {
-                std::uint32_t position = fixedPosition(from);
-                const auto increment = static_cast<std::uint32_t>(
-                    static_cast<std::int32_t>(std::floor(turn * perRadian / n * fraction)));
-                for (int k = 0; k < n; ++k) {
-                    out[k] = colors[(position >> 16) & mask];
-                    position += increment;
-                }
-            } else {
-                for (int k = 0; k < n; ++k) {
-                    out[k] = colors[(fixedPosition(angleAt(i + k)) >> 16) & mask];
-                }
-            }
-            from = to;
-            i += n;
-        }
-    };
-}
-
 // The direction of every pixel of a screen seen from a centre on the pixel grid's axes of symmetry,
 // for one quarter of the screen: the other quarters mirror it. Directions are in 2¹⁸ parts of a turn
 // (a quarter turn is 2¹⁶), measured from the positive x axis towards the positive y axis. A screen's
@@ -894,7 +838,7 @@ void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, doubl
             directions->shade(y, x, count, pixels, startParts, table.data(), 12);
         };
     } else {
-        shade = fixedPointConicShader(device, centre, start, table);
+        shade = conicShader(device, centre, start, table);
     }
     EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
         const auto [l, r] = columns(y);
