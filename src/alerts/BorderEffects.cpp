@@ -185,11 +185,15 @@ void EffectDrawing::drawPoliceLights() const {
             continue;
         }
         const QColor& C = side.color;
-        QRadialGradient glow(QPointF(side.centreX, 0), 1.4 * G);
-        glow.setStops(EffectShading::evenly({colorAt(C, 0.45 * S), colorAt(C, 0.12 * S), colorAt(C, 0)}));
-        // Beyond its radius the gradient is transparent, so only the circle's box needs filling.
-        const QRectF lit = QRectF(side.centreX - 1.4 * G, -1.4 * G, 2.8 * G, 2.8 * G).intersected(bounds());
-        p.fillRect(lit, glow);
+        const QGradientStops glowStops =
+            EffectShading::evenly({colorAt(C, 0.45 * S), colorAt(C, 0.12 * S), colorAt(C, 0)});
+        // Beyond its radius the gradient is transparent: filling the circle shows all of it.
+        if (!EffectShading::fillEllipseRadial(p, QPointF(side.centreX, 0), 1.4 * G, 1.4 * G, glowStops)) {
+            QRadialGradient glow(QPointF(side.centreX, 0), 1.4 * G);
+            glow.setStops(glowStops);
+            p.fillRect(QRectF(side.centreX - 1.4 * G, -1.4 * G, 2.8 * G, 2.8 * G).intersected(bounds()),
+                       glow);
+        }
 
         const double stripX = side.centreX < w() / 2 ? 0.0 : w() - 14;
         QLinearGradient strip(QPointF(0, 0), QPointF(0, 0.8 * h()));
