@@ -16,8 +16,8 @@ inline double overlap(double low, double high, double from, double to) {
     return std::max(0.0, std::min(high, to) - std::max(low, from));
 }
 
-// The dash pattern along the line, in device pixels: how much of [0, s) is dashed, so that the dashed
-// part of any stretch is a difference of two values.
+// The dash pattern along the line, in device pixels: the dashed length up to s, counted from a fixed
+// point before the line starts, so that the dashed part of any stretch is a difference of two values.
 struct Pattern {
     double dash;
     double period;
@@ -31,11 +31,7 @@ struct Pattern {
         const double position = s + offset;
         const double periods = std::floor(position / period);
         const double into = position - periods * period;
-        return periods * dash + std::min(into, dash) - offsetDashed();
-    }
-    double offsetDashed() const {
-        const double periods = std::floor(offset / period);
-        return periods * dash + std::min(offset - periods * period, dash);
+        return periods * dash + std::min(into, dash);
     }
     bool dashedAt(double s) const {
         if (solid) {

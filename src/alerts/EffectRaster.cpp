@@ -1,5 +1,7 @@
 #include "alerts/EffectRaster.h"
 
+#include "alerts/RecentlyUsed.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -9,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <list>
 #include <span>
 #include <utility>
 #include <vector>
@@ -112,19 +113,10 @@ Coverage computeCoverage(const QPainterPath& path, const QTransform& device, con
 // The coverages of the last few shapes, most recent first. An effect keeps up to five shapes a frame
 // (a line and the blur layers of four edges), and one view per screen draws it: room for four screens.
 const Coverage& coverageOf(const QPainterPath& path, const QTransform& device, const QList<QRect>& rects) {
-    constexpr std::size_t kept = 20;
-    thread_local std::list<Coverage> cache;
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->device == device && it->rects == rects && it->path == path) {
-            cache.splice(cache.begin(), cache, it);
-            return cache.front();
-        }
-    }
-    cache.push_front(computeCoverage(path, device, rects));
-    if (cache.size() > kept) {
-        cache.pop_back();
-    }
-    return cache.front();
+    thread_local RecentlyUsed<Coverage> kept(20);
+    return kept.find(
+        [&](const Coverage& c) { return c.device == device && c.rects == rects && c.path == path; },
+        [&] { return computeCoverage(path, device, rects); });
 }
 
 } // namespace

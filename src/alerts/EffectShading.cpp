@@ -3,6 +3,7 @@
 #include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
 #include "alerts/EffectRaster.h"
+#include "alerts/RecentlyUsed.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <list>
 #include <numbers>
 #include <optional>
 #include <utility>
@@ -104,19 +104,12 @@ double overlap(int first, double low, double high) {
 // The colour tables of the last few gradients, most recent first: the stops change only with the
 // progress, the colour and the intensity, so consecutive frames share them.
 const std::vector<QRgb>& colorTable(const QGradientStops& stops) {
-    constexpr std::size_t kept = 8;
-    thread_local std::list<std::pair<QGradientStops, std::vector<QRgb>>> cache;
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->first == stops) {
-            cache.splice(cache.begin(), cache, it);
-            return cache.front().second;
-        }
-    }
-    cache.emplace_front(stops, computeColorTable(stops));
-    if (cache.size() > kept) {
-        cache.pop_back();
-    }
-    return cache.front().second;
+    using Table = std::pair<QGradientStops, std::vector<QRgb>>;
+    thread_local RecentlyUsed<Table> kept(8);
+    return kept
+        .find([&](const Table& table) { return table.first == stops; },
+              [&] { return Table(stops, computeColorTable(stops)); })
+        .second;
 }
 
 // The visible part of a conic gradient's turn, as locations: from the stop before the first visible
@@ -650,20 +643,13 @@ public:
         }
         // One per screen's view, for up to four screens (1 MB at 1920x1080, 4 MB at 3840x2160), most
         // recent first.
-        constexpr std::size_t screens = 4;
-        thread_local std::list<QuarterDirections> kept;
-        for (auto it = kept.begin(); it != kept.end(); ++it) {
-            if (it->device_ == device && it->centre_ == centre && it->scaleX_ == scaleX &&
-                it->scaleY_ == scaleY) {
-                kept.splice(kept.begin(), kept, it);
-                return &kept.front();
-            }
-        }
-        kept.emplace_front(device, centre, scaleX, scaleY);
-        if (kept.size() > screens) {
-            kept.pop_back();
-        }
-        return &kept.front();
+        thread_local RecentlyUsed<QuarterDirections> kept(4);
+        return &kept.find(
+            [&](const QuarterDirections& d) {
+                return d.device_ == device && d.centre_ == centre && d.scaleX_ == scaleX &&
+                       d.scaleY_ == scaleY;
+            },
+            [&] { return QuarterDirections(device, centre, scaleX, scaleY); });
     }
 
     QuarterDirections(QSize device, QPointF centre, double scaleX, double scaleY)

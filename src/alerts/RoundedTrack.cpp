@@ -2,12 +2,12 @@
 
 #include "alerts/EffectMath.h"
 #include "alerts/EffectRaster.h"
+#include "alerts/RecentlyUsed.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <list>
 #include <numbers>
 #include <vector>
 
@@ -175,20 +175,13 @@ TrackPixels computePixels(const QTransform& device, const RoundedTrack& track) {
 // The pixels of the last few tracks, most recent first: a track and its shadow's four layers for each
 // screen's view, for up to four screens.
 const TrackPixels& pixelsOf(const QTransform& device, const RoundedTrack& track) {
-    constexpr std::size_t kept = 20;
-    thread_local std::list<TrackPixels> cache;
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->device == device && it->rect == track.rect && it->radius == track.radius &&
-            it->width == track.width) {
-            cache.splice(cache.begin(), cache, it);
-            return cache.front();
-        }
-    }
-    cache.push_front(computePixels(device, track));
-    if (cache.size() > kept) {
-        cache.pop_back();
-    }
-    return cache.front();
+    thread_local RecentlyUsed<TrackPixels> kept(20);
+    return kept.find(
+        [&](const TrackPixels& p) {
+            return p.device == device && p.rect == track.rect && p.radius == track.radius &&
+                   p.width == track.width;
+        },
+        [&] { return computePixels(device, track); });
 }
 
 // A round end of the line: the disc's coverage of the pixels around its centre.
