@@ -1,5 +1,4 @@
-#include "cli/Command.h"
-#include "cli/Output.h"
+#include "cli/CommandLine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -7,33 +6,35 @@
 
 namespace {
 
-// Commands that draw or run web pages need a GUI application; the rest run without a display.
-bool needsGui(const QString& command) {
-    return command == QLatin1String("render") || command == QLatin1String("effect-check");
+std::unique_ptr<QCoreApplication> makeApplication(CommandApplication kind, int& argc, char* argv[]) {
+    // Rendering frames to files needs no screen: without a display it draws offscreen.
+    if (kind == CommandApplication::guiOffscreenWithoutDisplay && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (kind == CommandApplication::console) {
+        return std::make_unique<QCoreApplication>(argc, argv);
+    }
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const QString commandName = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("help");
-    std::unique_ptr<QCoreApplication> application;
-    // Rendering frames to files needs no screen: without a display it draws offscreen.
-    if (commandName == QLatin1String("render") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Parsed before any application object exists, so that help and usage errors need no display and come
+    // without the toolkit's warnings.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    if (needsGui(commandName)) {
-        application = std::make_unique<QApplication>(argc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(argc, argv);
+    auto resolved = CommandLine::resolve(arguments);
+    if (const int* exitCode = std::get_if<int>(&resolved)) {
+        return *exitCode;
     }
+    const CommandInvocation& invocation = std::get<CommandInvocation>(resolved);
+
+    const auto application = makeApplication(invocation.command->application, argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Wendrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Wendrel"));
-
-    const Command* command = CommandRegistry::find(commandName);
-    if (command == nullptr) {
-        return Output::usageError(
-            QStringLiteral("unknown command \"%1\"; run \"wendrel help\"").arg(commandName));
-    }
-    return command->run(QCoreApplication::arguments().mid(2));
+    return invocation.work();
 }

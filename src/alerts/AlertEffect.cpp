@@ -99,7 +99,7 @@ std::optional<AlertEffect> fromId(const QString& text) {
 }
 
 AlertEffect current(const Settings& settings) {
-    const auto stored = settings.text(QString::fromLatin1(defaultsKey));
+    const auto stored = settings.alertEffect();
     if (!stored) {
         return defaultEffect;
     }

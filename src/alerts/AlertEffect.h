@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
+
 #include <QString>
 #include <optional>
 #include <span>
@@ -30,7 +32,7 @@ enum class AlertEffectBucket { border, fullScreen, filling };
 
 namespace AlertEffects {
 
-inline constexpr const char* defaultsKey = "alertEffect";
+inline constexpr const char* defaultsKey = SettingsKeys::alertEffect;
 inline constexpr AlertEffect defaultEffect = AlertEffect::edgeGlow;
 
 // All fifteen cases in catalogue order.

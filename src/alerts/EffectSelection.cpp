@@ -4,8 +4,7 @@
 #include "customeffects/CustomEffectStore.h"
 
 QString EffectSelection::stored() const {
-    return settings_.text(QString::fromLatin1(AlertEffects::defaultsKey))
-        .value_or(AlertEffects::id(AlertEffects::defaultEffect));
+    return settings_.alertEffect().value_or(AlertEffects::id(AlertEffects::defaultEffect));
 }
 
 EffectChoice EffectSelection::choice(const QString& text) const {

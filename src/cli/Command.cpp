@@ -12,6 +12,15 @@ std::vector<std::unique_ptr<Command>>& commands() {
 
 } // namespace
 
+const Command* Command::subcommand(const QString& subcommandName) const {
+    for (const Command& candidate : subcommands) {
+        if (candidate.name == subcommandName) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
 void CommandRegistry::add(Command command) {
     commands().push_back(std::make_unique<Command>(std::move(command)));
 }

@@ -1,4 +1,6 @@
+#include "app/Application.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "customeffects/CustomEffect.h"
 #include "customeffects/ui/CustomEffectView.h"
@@ -24,31 +26,17 @@ struct CheckOptions {
     bool critical = false;
 };
 
-std::optional<CheckOptions> parse(const QStringList& arguments, QString& problem) {
+ParsedOptions<CheckOptions> parse(const CommandArguments& arguments) {
     CheckOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--critical")) {
-            options.critical = true;
-        } else if (argument == QLatin1String("--seconds")) {
-            bool ok = false;
-            const double seconds = i + 1 < arguments.size() ? arguments.at(i + 1).toDouble(&ok) : 0.0;
-            if (!ok || !(seconds > 0.0) || seconds > 3600.0) {
-                problem = QStringLiteral("--seconds takes a number of seconds between 0 and 3600");
-                return std::nullopt;
-            }
-            options.seconds = seconds;
-            ++i;
-        } else if (argument.startsWith(QLatin1String("--")) || !options.path.isEmpty()) {
-            problem = QStringLiteral("unexpected argument \"%1\"").arg(argument);
-            return std::nullopt;
-        } else {
-            options.path = argument;
+    options.path = arguments.positional().constFirst();
+    options.critical = arguments.isSet(QStringLiteral("critical"));
+    if (const auto text = arguments.value(QStringLiteral("seconds"))) {
+        bool ok = false;
+        options.seconds = text->toDouble(&ok);
+        if (!ok || !(options.seconds > 0.0) || options.seconds > 3600.0) {
+            return UsageError::badValue(QStringLiteral("--seconds"), *text,
+                                        QStringLiteral("a number of seconds above 0, at most 3600"));
         }
-    }
-    if (options.path.isEmpty()) {
-        problem = QStringLiteral("effect-check needs the script file to run");
-        return std::nullopt;
     }
     return options;
 }
@@ -62,27 +50,26 @@ CustomEffectState checkState(bool critical) {
     return CustomEffectState{false, now + warningLead, warningLead, QColor(255, 149, 0), 1.0};
 }
 
-int runEffectCheck(const QStringList& arguments) {
-    QString problem;
-    const auto options = parse(arguments, problem);
-    if (!options) {
-        return Output::usageError(problem);
-    }
-    QFile file(options->path);
+int runEffectCheck(const CheckOptions& options) {
+    QFile file(options.path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Output::error(QStringLiteral("wendrel: cannot read %1: %2").arg(options->path, file.errorString()));
+        Output::error(QStringLiteral("wendrel: cannot read %1: %2").arg(options.path, file.errorString()));
         return CommandExit::failure;
     }
-    const CustomEffect effect = CustomEffect::fromSource(QFileInfo(options->path).completeBaseName(),
+    const CustomEffect effect = CustomEffect::fromSource(QFileInfo(options.path).completeBaseName(),
                                                          QString::fromUtf8(file.readAll()));
+
+    // A failing script's message is kept in the effects store, as in the tray program.
+    Application app(ApplicationParts::desktop());
+    app.customEffects();
 
     QEventLoop loop;
     std::optional<QString> failure;
-    auto view = std::make_unique<CustomEffectView>(effect, checkState(options->critical),
-                                                   [&](const QString& message) {
-                                                       failure = message;
-                                                       loop.quit();
-                                                   });
+    auto view =
+        std::make_unique<CustomEffectView>(effect, checkState(options.critical), [&](const QString& message) {
+            failure = message;
+            loop.quit();
+        });
     // Drawn like an overlay, but never put on the screen.
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(1280, 720);
@@ -94,7 +81,7 @@ int runEffectCheck(const QStringList& arguments) {
     // Runs for the whole time asked for, and longer only while the effect has neither started nor
     // failed: the start watchdog decides that within a few seconds.
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (static_cast<double>(elapsed.elapsed()) >= options->seconds * 1000.0 && view->isReady()) {
+        if (static_cast<double>(elapsed.elapsed()) >= options.seconds * 1000.0 && view->isReady()) {
             loop.quit();
         }
     });
@@ -111,10 +98,20 @@ int runEffectCheck(const QStringList& arguments) {
     return CommandExit::ok;
 }
 
-const CommandRegistration registration{
-    Command{QStringLiteral("effect-check"), QStringLiteral("effect-check FILE.js [--seconds N] [--critical]"),
-            QStringLiteral("Runs a custom effect script offscreen for N seconds (default 8) as a warning, or "
-                           "as a critical alert, and prints \"ready\" or why it failed."),
-            runEffectCheck}};
+const CommandRegistration registration{Command{
+    .name = QStringLiteral("effect-check"),
+    .usage = QStringLiteral("effect-check FILE.js [--seconds N] [--critical]"),
+    .summary =
+        QStringLiteral("Runs a custom effect script offscreen for N seconds (default 8) as a warning, or "
+                       "as a critical alert, and prints \"ready\" or why it failed."),
+    .options = {CommandOption{
+                    QStringLiteral("seconds"), QStringLiteral("N"),
+                    QStringLiteral("How long to run the script, in seconds (default 8, at most 3600).")},
+                CommandOption{QStringLiteral("critical"), QString(),
+                              QStringLiteral("Runs it with the state of a critical alert, in red.")}},
+    .arguments = {CommandArgument{QStringLiteral("FILE"), QStringLiteral("The effect script to run.")}},
+    .application = CommandApplication::gui,
+    .prepare = CommandLine::parseThenRun(parse, runEffectCheck),
+}};
 
 } // namespace

@@ -1,11 +1,12 @@
 #include "alerts/AlertEffect.h"
 #include "alerts/EffectSelection.h"
+#include "app/Application.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
-#include "common/SettingsKeys.h"
+#include "cli/SharedOptions.h"
+#include "common/Settings.h"
 #include "customeffects/CustomEffectStore.h"
-#include "platform/linux/QSettingsStore.h"
-#include "platform/linux/XdgPaths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,48 +16,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <variant>
 
 namespace {
-
-const QString usageLine = QStringLiteral("effects [list] [--json] | resolve --meeting-key KEY [--json] | "
-                                         "add FILE [--replace ID] | remove ID | folder");
-
-struct Arguments {
-    QStringList positional;
-    QMap<QString, QString> values; // options with a value
-    bool json = false;
-};
-
-// Splits the arguments; `valued` lists the options that take a value. Returns the usage exit code after
-// printing the message when something is wrong.
-std::variant<Arguments, int> parse(const QStringList& arguments, const QString& subcommand,
-                                   const QStringList& valued, bool jsonAllowed) {
-    Arguments parsed;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!argument.startsWith(QLatin1String("--")) || argument == QLatin1String("--")) {
-            parsed.positional.append(argument);
-            continue;
-        }
-        const QString name = argument.section(QLatin1Char('='), 0, 0);
-        if (name == QLatin1String("--json") && jsonAllowed && !argument.contains(QLatin1Char('='))) {
-            parsed.json = true;
-        } else if (valued.contains(name)) {
-            if (argument.contains(QLatin1Char('='))) {
-                parsed.values.insert(name, argument.section(QLatin1Char('='), 1));
-            } else if (i + 1 < arguments.size()) {
-                parsed.values.insert(name, arguments[++i]);
-            } else {
-                return Output::usageError(QStringLiteral("%1 needs a value").arg(name));
-            }
-        } else {
-            return Output::usageError(
-                QStringLiteral("unknown argument \"%1\" for effects %2").arg(argument, subcommand));
-        }
-    }
-    return parsed;
-}
 
 QJsonValue textOrNull(const std::optional<QString>& text) {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
@@ -67,23 +28,15 @@ int failure(const QString& message) {
     return CommandExit::failure;
 }
 
-// The settings of the tray program, with its registered defaults.
-std::unique_ptr<QSettingsStore> userSettings() {
-    auto settings = std::make_unique<QSettingsStore>();
-    settings->registerDefaults(SettingsKeys::registeredDefaults());
-    return settings;
+struct ListOptions {
+    bool json = false;
+};
+
+ParsedOptions<ListOptions> parseList(const CommandArguments& arguments) {
+    return ListOptions{arguments.isSet(QStringLiteral("json"))};
 }
 
-int runList(const QStringList& arguments) {
-    const auto parsed = parse(arguments, QStringLiteral("list"), {}, true);
-    if (const int* code = std::get_if<int>(&parsed)) {
-        return *code;
-    }
-    const Arguments& options = std::get<Arguments>(parsed);
-    if (!options.positional.isEmpty()) {
-        return Output::usageError(
-            QStringLiteral("effects list takes no argument \"%1\"").arg(options.positional[0]));
-    }
+int runList(const ListOptions& options) {
 
     struct Row {
         QString id, name, summary, kind;
@@ -97,7 +50,8 @@ int runList(const QStringList& arguments) {
                         bucket ? std::optional(AlertEffectBuckets::id(*bucket)) : std::nullopt,
                         std::nullopt});
     }
-    const CustomEffectStore store(XdgPaths::effectsFolder());
+    Application app(ApplicationParts::desktop());
+    const CustomEffectStore& store = app.customEffects();
     for (const CustomEffect& effect : store.all()) {
         rows.append(Row{effect.id, effect.name, effect.summary(), QStringLiteral("custom"), std::nullopt,
                         effect.mode});
@@ -134,23 +88,23 @@ int runList(const QStringList& arguments) {
     return CommandExit::ok;
 }
 
-int runResolve(const QStringList& arguments) {
-    const QString keyOption = QStringLiteral("--meeting-key");
-    const auto parsed = parse(arguments, QStringLiteral("resolve"), {keyOption}, true);
-    if (const int* code = std::get_if<int>(&parsed)) {
-        return *code;
+struct ResolveOptions {
+    QString meetingKey;
+    bool json = false;
+};
+
+ParsedOptions<ResolveOptions> parseResolve(const CommandArguments& arguments) {
+    const auto key = arguments.value(QStringLiteral("meeting-key"));
+    if (!key) {
+        return UsageError::missingOption(QStringLiteral("--meeting-key"));
     }
-    const Arguments& options = std::get<Arguments>(parsed);
-    if (!options.positional.isEmpty()) {
-        return Output::usageError(
-            QStringLiteral("effects resolve takes no argument \"%1\"").arg(options.positional[0]));
-    }
-    if (!options.values.contains(keyOption)) {
-        return Output::usageError(QStringLiteral("effects resolve needs --meeting-key KEY"));
-    }
-    const auto settings = userSettings();
-    const CustomEffectStore store(XdgPaths::effectsFolder());
-    const EffectChoice choice = EffectSelection(*settings, store).resolved(options.values.value(keyOption));
+    return ResolveOptions{*key, arguments.isSet(QStringLiteral("json"))};
+}
+
+int runResolve(const ResolveOptions& options) {
+    Application app(ApplicationParts::desktop());
+    const EffectChoice choice =
+        EffectSelection(app.settings(), app.customEffects()).resolved(options.meetingKey);
     if (options.json) {
         Output::json(QJsonDocument(
             QJsonObject{{"kind", choice.kind()}, {"id", choice.id()}, {"name", choice.name()}}));
@@ -160,17 +114,17 @@ int runResolve(const QStringList& arguments) {
     return CommandExit::ok;
 }
 
-int runAdd(const QStringList& arguments) {
-    const QString replaceOption = QStringLiteral("--replace");
-    const auto parsed = parse(arguments, QStringLiteral("add"), {replaceOption}, false);
-    if (const int* code = std::get_if<int>(&parsed)) {
-        return *code;
-    }
-    const Arguments& options = std::get<Arguments>(parsed);
-    if (options.positional.size() != 1) {
-        return Output::usageError(QStringLiteral("effects add needs exactly one FILE"));
-    }
-    const QString path = options.positional[0];
+struct AddOptions {
+    QString path;
+    std::optional<QString> replacing;
+};
+
+ParsedOptions<AddOptions> parseAdd(const CommandArguments& arguments) {
+    return AddOptions{arguments.positional().constFirst(), arguments.value(QStringLiteral("replace"))};
+}
+
+int runAdd(const AddOptions& options) {
+    const QString& path = options.path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
@@ -188,12 +142,9 @@ int runAdd(const QStringList& arguments) {
         return failure(
             QStringLiteral("%1 is not a Wendrel effect: it must call Wendrel.register({ … })").arg(path));
     }
-    std::optional<QString> replacing;
-    if (options.values.contains(replaceOption)) {
-        replacing = options.values.value(replaceOption);
-    }
-    CustomEffectStore store(XdgPaths::effectsFolder());
-    const auto saved = store.save(source, replacing);
+    Application app(ApplicationParts::desktop());
+    CustomEffectStore& store = app.customEffects();
+    const auto saved = store.save(source, options.replacing);
     if (!saved) {
         return failure(QStringLiteral("couldn't save: ") + saved.error);
     }
@@ -201,67 +152,89 @@ int runAdd(const QStringList& arguments) {
     return CommandExit::ok;
 }
 
-int runRemove(const QStringList& arguments) {
-    const auto parsed = parse(arguments, QStringLiteral("remove"), {}, false);
-    if (const int* code = std::get_if<int>(&parsed)) {
-        return *code;
-    }
-    const Arguments& options = std::get<Arguments>(parsed);
-    if (options.positional.size() != 1) {
-        return Output::usageError(QStringLiteral("effects remove needs exactly one ID"));
-    }
-    const QString id = options.positional[0];
-    CustomEffectStore store(XdgPaths::effectsFolder());
+struct RemoveOptions {
+    QString id;
+};
+
+ParsedOptions<RemoveOptions> parseRemove(const CommandArguments& arguments) {
+    return RemoveOptions{arguments.positional().constFirst()};
+}
+
+int runRemove(const RemoveOptions& options) {
+    const QString& id = options.id;
+    Application app(ApplicationParts::desktop());
+    CustomEffectStore& store = app.customEffects();
     if (!store.remove(id)) {
         return failure(QStringLiteral("no custom effect \"%1\" in %2").arg(id, store.directory()));
     }
     // As the editor does: alerts must not keep referring to a deleted effect.
-    const auto settings = userSettings();
-    const QString selectionKey = QString::fromLatin1(AlertEffects::defaultsKey);
-    if (settings->text(selectionKey) == QLatin1String(EffectSelection::customPrefix) + id) {
-        settings->setText(selectionKey, AlertEffects::id(AlertEffects::defaultEffect));
+    Settings& settings = app.settings();
+    if (settings.alertEffect() == QLatin1String(EffectSelection::customPrefix) + id) {
+        settings.setAlertEffect(AlertEffects::id(AlertEffects::defaultEffect));
     }
     return CommandExit::ok;
 }
 
-int runFolder(const QStringList& arguments) {
-    if (!arguments.isEmpty()) {
-        return Output::usageError(QStringLiteral("effects folder takes no arguments"));
-    }
-    Output::line(XdgPaths::effectsFolder());
+int runFolder() {
+    Output::line(ApplicationParts::desktop().effectsFolder);
     return CommandExit::ok;
 }
 
-int runEffects(const QStringList& arguments) {
-    if (arguments.isEmpty() || arguments[0].startsWith(QLatin1String("--"))) {
-        return runList(arguments);
-    }
-    const QString subcommand = arguments[0];
-    const QStringList rest = arguments.mid(1);
-    if (subcommand == QLatin1String("list")) {
-        return runList(rest);
-    }
-    if (subcommand == QLatin1String("resolve")) {
-        return runResolve(rest);
-    }
-    if (subcommand == QLatin1String("add")) {
-        return runAdd(rest);
-    }
-    if (subcommand == QLatin1String("remove")) {
-        return runRemove(rest);
-    }
-    if (subcommand == QLatin1String("folder")) {
-        return runFolder(rest);
-    }
-    return Output::usageError(
-        QStringLiteral("unknown effects command \"%1\"; usage: wendrel %2").arg(subcommand, usageLine));
-}
-
-const CommandRegistration registration{
-    Command{QStringLiteral("effects"), usageLine,
-            QStringLiteral(
-                "Lists the alert effects, resolves the effect of a meeting, adds or removes custom effects "
-                "in the effects folder."),
-            runEffects}};
+const CommandRegistration registration{Command{
+    .name = QStringLiteral("effects"),
+    .usage = QStringLiteral(
+        "effects [list] [--json] | resolve --meeting-key KEY [--json] | add FILE [--replace ID] "
+        "| remove ID | folder"),
+    .summary =
+        QStringLiteral("Lists the alert effects, resolves the effect of a meeting, adds or removes custom "
+                       "effects in the effects folder."),
+    .subcommands =
+        {
+            Command{
+                .name = QStringLiteral("list"),
+                .usage = QStringLiteral("effects [list] [--json]"),
+                .summary = QStringLiteral("Lists the built-in effects in catalogue order, then the custom "
+                                          "effects by name."),
+                .options = {SharedOptions::json()},
+                .prepare = CommandLine::parseThenRun(parseList, runList),
+            },
+            Command{
+                .name = QStringLiteral("resolve"),
+                .usage = QStringLiteral("effects resolve --meeting-key KEY [--json]"),
+                .summary = QStringLiteral("Shows the effect a meeting gets under the current setting."),
+                .options = {CommandOption{QStringLiteral("meeting-key"), QStringLiteral("KEY"),
+                                          QStringLiteral("The meeting's key, as `wendrel status --json` "
+                                                         "prints it.")},
+                            SharedOptions::json()},
+                .prepare = CommandLine::parseThenRun(parseResolve, runResolve),
+            },
+            Command{
+                .name = QStringLiteral("add"),
+                .usage = QStringLiteral("effects add FILE [--replace ID]"),
+                .summary = QStringLiteral("Stores an effect script in the effects folder and prints its "
+                                          "identifier."),
+                .options = {CommandOption{QStringLiteral("replace"), QStringLiteral("ID"),
+                                          QStringLiteral("Updates the custom effect ID in place.")}},
+                .arguments = {CommandArgument{QStringLiteral("FILE"),
+                                              QStringLiteral("The effect script, UTF-8 JavaScript.")}},
+                .prepare = CommandLine::parseThenRun(parseAdd, runAdd),
+            },
+            Command{
+                .name = QStringLiteral("remove"),
+                .usage = QStringLiteral("effects remove ID"),
+                .summary = QStringLiteral("Deletes a custom effect."),
+                .arguments = {CommandArgument{QStringLiteral("ID"),
+                                              QStringLiteral("The custom effect's identifier.")}},
+                .prepare = CommandLine::parseThenRun(parseRemove, runRemove),
+            },
+            Command{
+                .name = QStringLiteral("folder"),
+                .usage = QStringLiteral("effects folder"),
+                .summary = QStringLiteral("Prints the effects folder."),
+                .prepare = CommandLine::runWithoutOptions(runFolder),
+            },
+        },
+    .defaultSubcommand = QStringLiteral("list"),
+}};
 
 } // namespace

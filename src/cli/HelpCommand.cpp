@@ -1,9 +1,10 @@
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
 
 namespace {
 
-int runHelp(const QStringList&) {
+int runHelp() {
     Output::line(QStringLiteral("usage: wendrel COMMAND [ARGUMENTS]"));
     Output::line(QString());
     for (const Command* command : CommandRegistry::all()) {
@@ -13,7 +14,11 @@ int runHelp(const QStringList&) {
     return CommandExit::ok;
 }
 
-const CommandRegistration registration{
-    Command{QStringLiteral("help"), QStringLiteral("help"), QStringLiteral("Lists the commands."), runHelp}};
+const CommandRegistration registration{Command{
+    .name = QStringLiteral("help"),
+    .usage = QStringLiteral("help"),
+    .summary = QStringLiteral("Lists the commands."),
+    .prepare = CommandLine::runWithoutOptions(runHelp),
+}};
 
 } // namespace

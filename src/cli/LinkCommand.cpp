@@ -1,38 +1,28 @@
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/JsonFormat.h"
 #include "cli/Output.h"
+#include "cli/SharedOptions.h"
 #include "presence/JoinLink.h"
 
 #include <QJsonDocument>
 
 namespace {
 
-int runLink(const QStringList& arguments) {
+struct LinkOptions {
     std::optional<QString> url;
     std::optional<QString> location;
     std::optional<QString> notes;
     bool json = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        std::optional<QString>* target = nullptr;
-        if (argument == QLatin1String("--url")) {
-            target = &url;
-        } else if (argument == QLatin1String("--location")) {
-            target = &location;
-        } else if (argument == QLatin1String("--notes")) {
-            target = &notes;
-        } else if (argument == QLatin1String("--json")) {
-            json = true;
-            continue;
-        } else {
-            return Output::usageError(QStringLiteral("link: unknown argument \"%1\"").arg(argument));
-        }
-        if (i + 1 >= arguments.size()) {
-            return Output::usageError(QStringLiteral("link: %1 needs a text").arg(argument));
-        }
-        *target = arguments.at(++i);
-    }
+};
 
+ParsedOptions<LinkOptions> parseOptions(const CommandArguments& arguments) {
+    return LinkOptions{arguments.value(QStringLiteral("url")), arguments.value(QStringLiteral("location")),
+                       arguments.value(QStringLiteral("notes")), arguments.isSet(QStringLiteral("json"))};
+}
+
+int runLink(const LinkOptions& options) {
+    const auto& [url, location, notes, json] = options;
     const auto link = JoinLink::find({url, location, notes});
     if (json) {
         const QJsonValue value = JsonFormat::optionalJoinLink(link);
@@ -62,7 +52,17 @@ int runLink(const QStringList& arguments) {
 }
 
 const CommandRegistration registration{Command{
-    QStringLiteral("link"), QStringLiteral("link [--url TEXT] [--location TEXT] [--notes TEXT] [--json]"),
-    QStringLiteral("Finds the meeting link in an event's URL, location and notes, in that order."), runLink}};
+    .name = QStringLiteral("link"),
+    .usage = QStringLiteral("link [--url TEXT] [--location TEXT] [--notes TEXT] [--json]"),
+    .summary = QStringLiteral("Finds the meeting link in an event's URL, location and notes, in that order."),
+    .options = {CommandOption{QStringLiteral("url"), QStringLiteral("TEXT"),
+                              QStringLiteral("The event's URL.")},
+                CommandOption{QStringLiteral("location"), QStringLiteral("TEXT"),
+                              QStringLiteral("The event's location.")},
+                CommandOption{QStringLiteral("notes"), QStringLiteral("TEXT"),
+                              QStringLiteral("The event's notes or description.")},
+                SharedOptions::json()},
+    .prepare = CommandLine::parseThenRun(parseOptions, runLink),
+}};
 
 } // namespace

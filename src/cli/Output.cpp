@@ -16,6 +16,10 @@ void error(const QString& text) {
     std::fputc('\n', stderr);
 }
 
+void text(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+}
+
 void json(const QJsonDocument& document) {
     std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
 }

@@ -8,6 +8,8 @@ namespace Output {
 
 void line(const QString& text);
 void error(const QString& text);
+// `text` as it is, with no newline added.
+void text(const QString& text);
 // Indented JSON followed by a newline.
 void json(const QJsonDocument& document);
 // "wendrel: <message>" on standard error; returns the usage exit code.

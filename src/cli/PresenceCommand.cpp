@@ -1,6 +1,8 @@
+#include "app/Application.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
-#include "platform/linux/LinuxPresenceBackend.h"
+#include "cli/SharedOptions.h"
 #include "presence/MeetingPresence.h"
 
 #include <QJsonArray>
@@ -59,18 +61,18 @@ void printText(const MeetingPresence::Snapshot& snapshot, bool trusted, bool win
     }
 }
 
-int runPresence(const QStringList& arguments) {
+struct PresenceOptions {
     bool json = false;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--json")) {
-            json = true;
-        } else {
-            return Output::usageError(
-                QStringLiteral("presence: unknown argument \"%1\"; usage: wendrel presence [--json]")
-                    .arg(argument));
-        }
-    }
-    LinuxPresenceBackend backend;
+};
+
+ParsedOptions<PresenceOptions> parseOptions(const CommandArguments& arguments) {
+    return PresenceOptions{arguments.isSet(QStringLiteral("json"))};
+}
+
+int runPresence(const PresenceOptions& options) {
+    const bool json = options.json;
+    Application app(ApplicationParts::desktop());
+    PresenceBackend& backend = app.presenceBackend();
     const MeetingPresence::Snapshot snapshot = MeetingPresence::snapshot(backend);
     const bool trusted = MeetingPresence::isTrusted(backend);
     const bool windowsReadable = backend.windowsReadable();
@@ -84,8 +86,12 @@ int runPresence(const QStringList& arguments) {
 }
 
 const CommandRegistration registration{Command{
-    QStringLiteral("presence"), QStringLiteral("presence [--json]"),
-    QStringLiteral("Shows the meeting calls, presenting and microphone state Wendrel sees on this desktop."),
-    runPresence}};
+    .name = QStringLiteral("presence"),
+    .usage = QStringLiteral("presence [--json]"),
+    .summary = QStringLiteral(
+        "Shows the meeting calls, presenting and microphone state Wendrel sees on this desktop."),
+    .options = {SharedOptions::json()},
+    .prepare = CommandLine::parseThenRun(parseOptions, runPresence),
+}};
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "alerts/AlertEffect.h"
 #include "alerts/AlertEffectAnimation.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "common/Clock.h"
 #include "common/Colors.h"
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <optional>
-#include <variant>
 
 namespace {
 
@@ -32,10 +32,6 @@ struct RenderRequest {
     std::optional<double> t;
     std::optional<QColor> color;
     double intensity = 1.0;
-};
-
-struct ParseError {
-    QString message;
 };
 
 std::optional<double> parseNumber(const QString& text) {
@@ -78,112 +74,105 @@ std::optional<QColor> parseColor(const QString& text) {
     return std::nullopt;
 }
 
-// Parses the arguments; returns the request or the message of a usage error.
-std::variant<RenderRequest, ParseError> parse(const QStringList& arguments) {
+// A number option and the values it accepts, with where its value goes.
+struct NumberOption {
+    QString name;
+    double low;
+    double high;
+    QString expected; // the accepted values in words, for the message
+    std::optional<double>* into;
+};
+
+// Reads `number` when given, refusing what is not a number from its low to its high.
+std::optional<UsageError> readNumber(const CommandArguments& arguments, const NumberOption& number) {
+    const auto text = arguments.value(number.name);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto parsed = parseNumber(*text);
+    if (!parsed || *parsed < number.low || *parsed > number.high) {
+        return UsageError::badValue(QStringLiteral("--") + number.name, *text, number.expected);
+    }
+    *number.into = parsed;
+    return std::nullopt;
+}
+
+ParsedOptions<RenderRequest> parse(const CommandArguments& arguments) {
     RenderRequest request;
-    const auto fail = [](const QString& message) { return ParseError{message}; };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= arguments.size()) {
-                return std::nullopt;
-            }
-            return arguments.at(++i);
-        };
-        const auto number = [&](const QString& option, double low, double high,
-                                std::optional<double>& into) -> std::optional<ParseError> {
-            const auto text = value();
-            if (!text) {
-                return fail(QStringLiteral("%1 needs a value").arg(option));
-            }
-            const auto parsed = parseNumber(*text);
-            if (!parsed || *parsed < low || *parsed > high) {
-                return fail(QStringLiteral("bad value \"%1\" for %2").arg(*text, option));
-            }
-            into = parsed;
-            return std::nullopt;
-        };
-        std::optional<ParseError> error;
-        if (argument == QLatin1String("--all")) {
-            request.all = true;
-        } else if (argument == QLatin1String("--critical")) {
-            request.critical = true;
-        } else if (argument == QLatin1String("--out")) {
-            const auto text = value();
-            if (!text || text->isEmpty()) {
-                return fail(QStringLiteral("--out needs a value"));
-            }
-            request.out = *text;
-        } else if (argument == QLatin1String("--size")) {
-            const auto text = value();
-            if (!text) {
-                return fail(QStringLiteral("--size needs a value"));
-            }
-            const auto size = parseSize(*text);
-            if (!size) {
-                return fail(QStringLiteral("bad value \"%1\" for --size (expected WxH, 1 to %2 each)")
-                                .arg(*text)
-                                .arg(largestSide));
-            }
-            request.size = *size;
-        } else if (argument == QLatin1String("--color")) {
-            const auto text = value();
-            if (!text) {
-                return fail(QStringLiteral("--color needs a value"));
-            }
-            request.color = parseColor(*text);
-            if (!request.color) {
-                return fail(
-                    QStringLiteral("bad value \"%1\" for --color (expected orange, red, yellow or #RRGGBB)")
-                        .arg(*text));
-            }
-        } else if (argument == QLatin1String("--progress")) {
-            error = number(argument, 0, 1, request.progress);
-        } else if (argument == QLatin1String("--seconds-left")) {
-            error = number(argument, -1e9, 1e9, request.secondsLeft);
-        } else if (argument == QLatin1String("--lead")) {
-            error = number(argument, 0, 1e9, request.lead);
-        } else if (argument == QLatin1String("--t")) {
-            error = number(argument, -1e12, 1e12, request.t);
-        } else if (argument == QLatin1String("--intensity")) {
-            std::optional<double> intensity;
-            error = number(argument, 0, 1, intensity);
-            request.intensity = intensity.value_or(1.0);
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return fail(QStringLiteral("unknown option \"%1\"").arg(argument));
-        } else if (!request.effect) {
-            request.effect = AlertEffects::fromId(argument);
-            if (!request.effect) {
-                return fail(QStringLiteral("unknown effect \"%1\"").arg(argument));
-            }
-        } else {
-            return fail(QStringLiteral("unexpected argument \"%1\"").arg(argument));
+    request.all = arguments.isSet(QStringLiteral("all"));
+    request.critical = arguments.isSet(QStringLiteral("critical"));
+    request.out = arguments.value(QStringLiteral("out")).value_or(QString());
+    if (!arguments.positional().isEmpty()) {
+        const QString& name = arguments.positional().constFirst();
+        request.effect = AlertEffects::fromId(name);
+        if (!request.effect) {
+            return UsageError::badValue(QStringLiteral("EFFECT"), name,
+                                        QStringLiteral("a built-in effect (see 'wendrel effects')"));
         }
-        if (error) {
+    }
+    if (const auto text = arguments.value(QStringLiteral("size"))) {
+        const auto size = parseSize(*text);
+        if (!size) {
+            return UsageError::badValue(QStringLiteral("--size"), *text,
+                                        QStringLiteral("a size (use WxH, 1 to %1 each)").arg(largestSide));
+        }
+        request.size = *size;
+    }
+    if (const auto text = arguments.value(QStringLiteral("color"))) {
+        request.color = parseColor(*text);
+        if (!request.color) {
+            return UsageError::badValue(QStringLiteral("--color"), *text,
+                                        QStringLiteral("a colour (use orange, red, yellow or #RRGGBB)"));
+        }
+    }
+    const QString fraction = QStringLiteral("a number from 0 to 1");
+    std::optional<double> intensity;
+    for (const NumberOption& number : {
+             NumberOption{QStringLiteral("progress"), 0, 1, fraction, &request.progress},
+             NumberOption{QStringLiteral("seconds-left"), -1e9, 1e9, QStringLiteral("a number of seconds"),
+                          &request.secondsLeft},
+             NumberOption{QStringLiteral("lead"), 0, 1e9, QStringLiteral("a number of seconds, 0 or more"),
+                          &request.lead},
+             NumberOption{QStringLiteral("t"), -1e12, 1e12, QStringLiteral("a number of seconds since 2001"),
+                          &request.t},
+             NumberOption{QStringLiteral("intensity"), 0, 1, fraction, &intensity},
+         }) {
+        if (auto error = readNumber(arguments, number)) {
             return *error;
         }
     }
+    request.intensity = intensity.value_or(1.0);
 
+    if (!arguments.isSet(QStringLiteral("out"))) {
+        return UsageError::missingOption(QStringLiteral("--out"));
+    }
     if (request.out.isEmpty()) {
-        return fail(QStringLiteral("--out is required"));
+        return UsageError::badValue(QStringLiteral("--out"), request.out,
+                                    QStringLiteral("a file or folder name"));
     }
     if (request.all) {
         if (request.effect) {
-            return fail(QStringLiteral("--all takes no effect name"));
+            return UsageError::cannotCombine(QStringLiteral("--all"), arguments.positional().constFirst());
         }
-        if (request.progress || request.secondsLeft || request.lead || request.critical || request.color) {
-            return fail(QStringLiteral("--all takes only --out, --size, --t and --intensity"));
+        for (const QString& option :
+             {QStringLiteral("progress"), QStringLiteral("seconds-left"), QStringLiteral("lead"),
+              QStringLiteral("critical"), QStringLiteral("color")}) {
+            if (arguments.isSet(option)) {
+                return UsageError::cannotCombine(QStringLiteral("--all"), QStringLiteral("--") + option);
+            }
         }
         return request;
     }
     if (!request.effect) {
-        return fail(QStringLiteral("name an effect or use --all"));
+        return UsageError::missingArgument(QStringLiteral("EFFECT (or use --all)"));
     }
     if (request.progress && (request.secondsLeft || request.lead)) {
-        return fail(QStringLiteral("--progress cannot be combined with --seconds-left or --lead"));
+        return UsageError::cannotCombine(QStringLiteral("--progress"), request.secondsLeft
+                                                                           ? QStringLiteral("--seconds-left")
+                                                                           : QStringLiteral("--lead"));
     }
     if (request.lead && !request.secondsLeft) {
-        return fail(QStringLiteral("--lead needs --seconds-left"));
+        return UsageError::missingOption(QStringLiteral("--seconds-left"), QStringLiteral("--lead"));
     }
     return request;
 }
@@ -250,25 +239,51 @@ int renderAll(const RenderRequest& request, Instant at) {
     return CommandExit::ok;
 }
 
-int runRender(const QStringList& arguments) {
-    const auto parsed = parse(arguments);
-    if (const auto* error = std::get_if<ParseError>(&parsed)) {
-        return Output::usageError(error->message);
-    }
-    const auto& request = std::get<RenderRequest>(parsed);
+int runRender(const RenderRequest& request) {
     const Instant at = request.t ? Instant::fromSecondsSince2001(*request.t) : SystemClock().now();
     return request.all ? renderAll(request, at) : renderOne(request, at);
 }
 
 const CommandRegistration registration{Command{
-    QStringLiteral("render"),
-    QStringLiteral("render EFFECT --out FILE.png [--size WxH] [--progress P | --seconds-left S [--lead L]] "
-                   "[--critical] [--t T] [--color orange|red|yellow|#RRGGBB] [--intensity I] | "
-                   "render --all --out DIR [--size WxH] [--t T] [--intensity I]"),
-    QStringLiteral(
+    .name = QStringLiteral("render"),
+    .usage = QStringLiteral(
+        "render EFFECT --out FILE.png [--size WxH] [--progress P | --seconds-left S [--lead L]] "
+        "[--critical] [--t T] [--color orange|red|yellow|#RRGGBB] [--intensity I] | "
+        "render --all --out DIR [--size WxH] [--t T] [--intensity I]"),
+    .summary = QStringLiteral(
         "Draws one frame of a built-in effect to a PNG on a transparent canvas (default 1920x1080, "
         "progress 0.5, orange or red with --critical, t now in seconds since 2001); --all writes "
         "every effect in warning at progress 0.5 and in critical."),
-    runRender}};
+    .options =
+        {
+            CommandOption{QStringLiteral("out"), QStringLiteral("FILE"),
+                          QStringLiteral("The PNG file to write, or with --all the folder.")},
+            CommandOption{QStringLiteral("all"), QString(),
+                          QStringLiteral("Draws every effect, in warning and in critical.")},
+            CommandOption{QStringLiteral("size"), QStringLiteral("WxH"),
+                          QStringLiteral("The canvas in pixels (default 1920x1080).")},
+            CommandOption{QStringLiteral("progress"), QStringLiteral("P"),
+                          QStringLiteral("How far the warning has come, 0 to 1 (default 0.5).")},
+            CommandOption{QStringLiteral("seconds-left"), QStringLiteral("S"),
+                          QStringLiteral("Seconds until the meeting, instead of --progress.")},
+            CommandOption{
+                QStringLiteral("lead"), QStringLiteral("L"),
+                QStringLiteral("With --seconds-left: the warning's length in seconds (default 120).")},
+            CommandOption{QStringLiteral("critical"), QString(), QStringLiteral("Draws the critical alert.")},
+            CommandOption{QStringLiteral("t"), QStringLiteral("T"),
+                          QStringLiteral("The moment to draw, in seconds since 2001 (default now).")},
+            CommandOption{QStringLiteral("color"), QStringLiteral("COLOR"),
+                          QStringLiteral("orange, red, yellow or #RRGGBB.")},
+            CommandOption{QStringLiteral("intensity"), QStringLiteral("I"),
+                          QStringLiteral("From 0 to 1 (default 1).")},
+        },
+    .arguments = {CommandArgument{.name = QStringLiteral("EFFECT"),
+                                  .description =
+                                      QStringLiteral("A built-in effect's identifier (see 'wendrel "
+                                                     "effects')."),
+                                  .required = false}},
+    .application = CommandApplication::guiOffscreenWithoutDisplay,
+    .prepare = CommandLine::parseThenRun(parse, runRender),
+}};
 
 } // namespace

@@ -1,8 +1,9 @@
+#include "app/Application.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/Output.h"
+#include "cli/SharedOptions.h"
 #include "common/Clock.h"
-#include "platform/linux/DesktopServices.h"
-#include "platform/linux/XdgPaths.h"
 #include "punctuality/PunctualityReport.h"
 #include "punctuality/ReportCalendar.h"
 #include "punctuality/TimelinessTracker.h"
@@ -23,53 +24,21 @@ struct ReportArguments {
     bool json = false;
 };
 
-// Parses the arguments; on a usage error prints it and returns nothing.
-std::optional<ReportArguments> parseArguments(const QStringList& arguments) {
+ParsedOptions<ReportArguments> parseArguments(const CommandArguments& arguments) {
     ReportArguments parsed;
-    auto fail = [](const QString& message) {
-        Output::usageError(message);
-        return std::nullopt;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--json")) {
-            parsed.json = true;
-        } else if (argument == QLatin1String("--latest-daily")) {
-            parsed.latestDaily = true;
-        } else if (argument == QLatin1String("--at") || argument.startsWith(QLatin1String("--at="))) {
-            QString text;
-            if (argument == QLatin1String("--at")) {
-                if (i + 1 >= arguments.size()) {
-                    return fail(QStringLiteral("--at needs a time, such as 2026-12-16T10:00:00Z"));
-                }
-                text = arguments[++i];
-            } else {
-                text = argument.mid(5);
-            }
-            parsed.at = Instant::parseIso(text);
-            if (!parsed.at) {
-                return fail(QStringLiteral("--at: cannot read the time \"%1\"; use ISO 8601, such as "
-                                           "2026-12-16T10:00:00Z or 2026-12-16T11:00")
-                                .arg(text));
-            }
-        } else if (argument == QLatin1String("day") || argument == QLatin1String("week")) {
-            if (parsed.period) {
-                return fail(QStringLiteral("\"%1\": give only one of day and week").arg(argument));
-            }
-            parsed.period = argument == QLatin1String("day") ? ReportPeriod::day : ReportPeriod::week;
-        } else if (argument.startsWith(QLatin1Char('-'))) {
-            return fail(QStringLiteral("unknown option \"%1\" for report").arg(argument));
-        } else {
-            return fail(QStringLiteral("unknown report period \"%1\"; use day or week").arg(argument));
+    parsed.json = arguments.isSet(QStringLiteral("json"));
+    parsed.latestDaily = arguments.isSet(QStringLiteral("latest-daily"));
+    if (auto error = SharedOptions::readAt(arguments, parsed.at)) {
+        return *error;
+    }
+    if (!arguments.positional().isEmpty()) {
+        const QString& period = arguments.positional().constFirst();
+        if (parsed.latestDaily) {
+            return UsageError::cannotCombine(QStringLiteral("--latest-daily"), period);
         }
-    }
-    if (parsed.latestDaily && parsed.period) {
-        return fail(
-            QStringLiteral("\"--latest-daily\" cannot be combined with \"%1\"")
-                .arg(parsed.period == ReportPeriod::day ? QStringLiteral("day") : QStringLiteral("week")));
-    }
-    if (!parsed.latestDaily && !parsed.period) {
-        return fail(QStringLiteral("report needs day, week or --latest-daily"));
+        parsed.period = period == QLatin1String("day") ? ReportPeriod::day : ReportPeriod::week;
+    } else if (!parsed.latestDaily) {
+        return UsageError::missingArgument(QStringLiteral("day, week or --latest-daily"));
     }
     return parsed;
 }
@@ -182,23 +151,18 @@ void printText(const PunctualityReport& report, Instant now) {
     Output::line(QStringLiteral("    \u2014 %1").arg(report.quote.author));
 }
 
-int runReport(const QStringList& arguments) {
-    const auto parsed = parseArguments(arguments);
-    if (!parsed) {
-        return CommandExit::usage;
-    }
-    const Instant now = parsed->at.value_or(SystemClock().now());
-
-    DesktopServices services;
-    const TimelinessTracker tracker(XdgPaths::wendrelDataFolder(), services);
+int runReport(const ReportArguments& parsed) {
+    Application app(ApplicationParts::desktop());
+    const Instant now = parsed.at.value_or(app.clock().now());
+    const TimelinessTracker& tracker = app.tracker();
     std::optional<PunctualityReport> report;
-    if (parsed->latestDaily) {
+    if (parsed.latestDaily) {
         report = tracker.latestDailyReport(now);
     } else {
-        report = tracker.report(*parsed->period, now, false);
+        report = tracker.report(*parsed.period, now, false);
     }
 
-    if (parsed->json) {
+    if (parsed.json) {
         if (!report) {
             Output::line(QStringLiteral("null"));
         } else {
@@ -213,9 +177,20 @@ int runReport(const QStringList& arguments) {
 }
 
 const CommandRegistration registration{Command{
-    QStringLiteral("report"), QStringLiteral("report day|week|--latest-daily [--at TIME] [--json]"),
-    QStringLiteral("Shows the punctuality report of the day or week containing TIME (now by default), or the "
-                   "morning report of the latest earlier day with meetings."),
-    runReport}};
+    .name = QStringLiteral("report"),
+    .usage = QStringLiteral("report day|week|--latest-daily [--at TIME] [--json]"),
+    .summary = QStringLiteral(
+        "Shows the punctuality report of the day or week containing TIME (now by default), or the "
+        "morning report of the latest earlier day with meetings."),
+    .options = {CommandOption{
+                    QStringLiteral("latest-daily"), QString(),
+                    QStringLiteral("The morning report: the latest day before TIME with meetings.")},
+                SharedOptions::at(), SharedOptions::json()},
+    .arguments = {CommandArgument{.name = QStringLiteral("PERIOD"),
+                                  .description = QStringLiteral("day or week: the period containing TIME."),
+                                  .required = false,
+                                  .choices = {QStringLiteral("day"), QStringLiteral("week")}}},
+    .prepare = CommandLine::parseThenRun(parseArguments, runReport),
+}};
 
 } // namespace

@@ -1,13 +1,15 @@
+#include "app/Application.h"
 #include "calendar/CalendarMonitor.h"
 #include "calendar/DemoCalendarStore.h"
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/JsonFormat.h"
 #include "cli/Output.h"
+#include "cli/SharedOptions.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
 #include "platform/linux/CalendarFeedFetcher.h"
 #include "platform/linux/IcsCalendarStore.h"
-#include "platform/linux/QSettingsStore.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -15,7 +17,6 @@
 #include <QTimer>
 #include <cmath>
 #include <memory>
-#include <variant>
 
 namespace {
 
@@ -26,57 +27,18 @@ struct StatusOptions {
     bool demo = false;
 };
 
-// The options, or the usage error's exit code after printing its one-line message.
-std::variant<StatusOptions, int> parseOptions(const QStringList& arguments) {
+ParsedOptions<StatusOptions> parseOptions(const CommandArguments& arguments) {
     StatusOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        QString name = argument;
-        std::optional<QString> value;
-        if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))) {
-            name = argument.section(QLatin1Char('='), 0, 0);
-            value = argument.section(QLatin1Char('='), 1);
-        }
-        const auto takeValue = [&](const QString& what) -> std::optional<QString> {
-            if (value) {
-                return value;
-            }
-            if (i + 1 >= arguments.size()) {
-                Output::usageError(QStringLiteral("%1 needs a %2").arg(name, what));
-                return std::nullopt;
-            }
-            return arguments[++i];
-        };
-        if (name == QLatin1String("--calendar")) {
-            const auto source = takeValue(QStringLiteral("SOURCE"));
-            if (!source) {
-                return CommandExit::usage;
-            }
-            if (source->trimmed().isEmpty()) {
-                return Output::usageError(QStringLiteral("--calendar needs a SOURCE, not an empty text"));
-            }
-            options.sources.append(*source);
-        } else if (name == QLatin1String("--at")) {
-            const auto text = takeValue(QStringLiteral("TIME"));
-            if (!text) {
-                return CommandExit::usage;
-            }
-            options.at = Instant::parseIso(*text);
-            if (!options.at) {
-                return Output::usageError(
-                    QStringLiteral("--at \"%1\" is not a time; use ISO 8601 such as 2026-12-16T10:00:00Z")
-                        .arg(*text));
-            }
-        } else if (argument == QLatin1String("--json")) {
-            options.json = true;
-        } else if (argument == QLatin1String("--demo")) {
-            options.demo = true;
-        } else {
-            return Output::usageError(QStringLiteral("unknown argument \"%1\" for status").arg(argument));
-        }
+    options.json = arguments.isSet(QStringLiteral("json"));
+    options.demo = arguments.isSet(QStringLiteral("demo"));
+    if (auto error = SharedOptions::readCalendars(arguments, options.sources)) {
+        return *error;
+    }
+    if (auto error = SharedOptions::readAt(arguments, options.at)) {
+        return *error;
     }
     if (options.demo && !options.sources.isEmpty()) {
-        return Output::usageError(QStringLiteral("--calendar cannot be combined with --demo"));
+        return UsageError::cannotCombine(QStringLiteral("--demo"), QStringLiteral("--calendar"));
     }
     return options;
 }
@@ -185,63 +147,68 @@ QJsonObject statusJson(const AlertDecision& decision, const QList<Meeting>& upco
     };
 }
 
-// The calendar files and links of the options or of the user's settings. Nothing when none can be read.
-std::unique_ptr<IcsCalendarStore> openCalendars(const QStringList& givenSources, MemorySettings& settings) {
-    QSettingsStore userSettings;
-    const QStringList sources = givenSources.isEmpty()
-                                    ? userSettings.list(QString::fromLatin1(IcsCalendarStore::sourcesKey))
-                                    : givenSources;
-    if (sources.isEmpty()) {
+// The program's objects over the calendar the options name: the demo calendar, or the files and links of
+// the options or of the user's settings, read with the user's addresses. The user's settings file is
+// never written.
+std::unique_ptr<Application> statusApplication(const StatusOptions& options, Instant now) {
+    ApplicationParts parts = ApplicationParts::desktop();
+    if (options.demo) {
+        parts.calendarStore = [now](Settings&, SystemServices&) {
+            return std::make_unique<DemoCalendarStore>(now);
+        };
+        return std::make_unique<Application>(std::move(parts));
+    }
+    Application user(ApplicationParts::desktop());
+    const QStringList sources =
+        options.sources.isEmpty() ? user.settings().calendarSources() : options.sources;
+    const QStringList addresses = user.settings().calendarUserAddresses();
+    parts.settings = [sources, addresses] {
+        auto settings = std::make_unique<MemorySettings>();
+        settings->setCalendarSources(sources);
+        settings->setCalendarUserAddresses(addresses);
+        // Reading calendars the user names here is consent enough.
+        settings->setCalendarAccessGranted(true);
+        return settings;
+    };
+    parts.calendarStore = [](Settings& settings, SystemServices&) {
+        return std::make_unique<IcsCalendarStore>(settings, [](const QString& line) { Output::error(line); });
+    };
+    return std::make_unique<Application>(std::move(parts));
+}
+
+// Reads the calendars, waiting for the links to be fetched. False when none can be read.
+bool openCalendars(Application& app) {
+    if (app.settings().calendarSources().isEmpty()) {
         Output::error(
             QStringLiteral("wendrel: no calendar to read; give --calendar SOURCE, list sources in the "
                            "setting calendarSources, or try --demo"));
-        return nullptr;
+        return false;
     }
-    // Reading calendars the user names here is consent enough.
-    settings.setList(QString::fromLatin1(IcsCalendarStore::sourcesKey), sources);
-    settings.setList(QString::fromLatin1(IcsCalendarStore::userAddressesKey),
-                     userSettings.list(QString::fromLatin1(IcsCalendarStore::userAddressesKey)));
-    settings.setFlag(QString::fromLatin1(IcsCalendarStore::accessGrantedKey), true);
-
-    auto store =
-        std::make_unique<IcsCalendarStore>(settings, [](const QString& line) { Output::error(line); });
-    if (store->feedsPending()) {
+    auto& store = static_cast<IcsCalendarStore&>(app.calendarStore());
+    if (store.feedsPending()) {
         QEventLoop loop;
-        QObject::connect(store.get(), &IcsCalendarStore::feedsSettled, &loop, &QEventLoop::quit);
+        QObject::connect(&store, &IcsCalendarStore::feedsSettled, &loop, &QEventLoop::quit);
         // The fetches time out by themselves; this only guards the wait.
         QTimer::singleShot(CalendarFeedFetcher::defaultTimeoutMilliseconds + 5000, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (store->readableSourceCount() == 0) {
+    if (store.readableSourceCount() == 0) {
         Output::error(QStringLiteral("wendrel: no calendar could be read"));
-        return nullptr;
+        return false;
     }
-    return store;
+    return true;
 }
 
-int runStatus(const QStringList& arguments) {
-    const auto parsed = parseOptions(arguments);
-    if (const int* exitCode = std::get_if<int>(&parsed)) {
-        return *exitCode;
-    }
-    const StatusOptions& options = std::get<StatusOptions>(parsed);
-    const SystemClock systemClock;
+int runStatus(const StatusOptions& options) {
     // Whole seconds, so that the times shown and the demo's meetings line up exactly.
-    const Instant now =
-        options.at.value_or(Instant::fromSecondsSince1970(std::floor(systemClock.now().secondsSince1970())));
-
-    MemorySettings settings;
-    std::unique_ptr<CalendarStore> store;
-    if (options.demo) {
-        store = std::make_unique<DemoCalendarStore>(now);
-    } else {
-        store = openCalendars(options.sources, settings);
-        if (!store) {
-            return CommandExit::failure;
-        }
+    const Instant now = options.at.value_or(
+        Instant::fromSecondsSince1970(std::floor(SystemClock().now().secondsSince1970())));
+    const std::unique_ptr<Application> app = statusApplication(options, now);
+    if (!options.demo && !openCalendars(*app)) {
+        return CommandExit::failure;
     }
 
-    CalendarMonitor monitor(*store, systemClock);
+    CalendarMonitor& monitor = app->calendarMonitor();
     monitor.checkExistingAccess();
     const AlertDecision decision = monitor.evaluate(now);
     const QList<Meeting> upcoming = monitor.upcomingMeetings(now);
@@ -257,11 +224,18 @@ int runStatus(const QStringList& arguments) {
 }
 
 const CommandRegistration registration{Command{
-    QStringLiteral("status"), QStringLiteral("status [--calendar SOURCE]... [--at TIME] [--json] [--demo]"),
-    QStringLiteral(
+    .name = QStringLiteral("status"),
+    .usage = QStringLiteral("status [--calendar SOURCE]... [--at TIME] [--json] [--demo]"),
+    .summary = QStringLiteral(
         "Shows the alert that applies at TIME (now by default) and the upcoming meetings, from calendar "
         "files, folders or links (the setting calendarSources when none is given), or from a demo "
         "calendar."),
-    runStatus}};
+    .options = {SharedOptions::calendar(), SharedOptions::at(), SharedOptions::json(),
+                CommandOption{
+                    QStringLiteral("demo"), QString(),
+                    QStringLiteral("Reads a built-in calendar placed around now and lists when each "
+                                   "alert level comes.")}},
+    .prepare = CommandLine::parseThenRun(parseOptions, runStatus),
+}};
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Instant.h"
+#include "common/SettingsKeys.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,12 +13,25 @@
 // returns the stored value, else the registered default. A stored value of the wrong type reads as
 // absent, so the registered default shows through it. Instants have no defaults. Every write and
 // removal emits changed(key), so views bound to a key follow writes made elsewhere.
+//
+// Code reads and writes the keys of the settings table (SettingsKeys.h) through typed accessors named
+// after them: `keepTintDuringSnooze()`, `setKeepTintDuringSnooze(false)`, `lastReportDay()`, …
 class Settings : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     void registerDefaults(const QVariantMap& defaults);
+
+#define WENDREL_SETTING_ACCESSORS(key, setter, kind, type, fallback)                                         \
+    auto key() const {                                                                                       \
+        return kind(QString::fromLatin1(SettingsKeys::key));                                                 \
+    }                                                                                                        \
+    void setter(const type& value) {                                                                         \
+        store(QString::fromLatin1(SettingsKeys::key), value);                                                \
+    }
+    WENDREL_SETTINGS_TABLE(WENDREL_SETTING_ACCESSORS)
+#undef WENDREL_SETTING_ACCESSORS
 
     bool flag(const QString& key) const;
     std::optional<QString> text(const QString& key) const;
@@ -43,6 +57,19 @@ private:
     template <typename Convert>
     auto read(const QString& key, Convert convert) const -> decltype(convert(QVariant()));
     void write(const QString& key, const QVariant& value);
+    // The writer of each type of the settings table, for the typed setters.
+    void store(const QString& key, bool value) {
+        setFlag(key, value);
+    }
+    void store(const QString& key, const QString& value) {
+        setText(key, value);
+    }
+    void store(const QString& key, Instant value) {
+        setInstant(key, value);
+    }
+    void store(const QString& key, const QStringList& value) {
+        setList(key, value);
+    }
 
     QVariantMap defaults_;
 };

@@ -1,17 +1,52 @@
 #include "common/SettingsKeys.h"
 
+#include "common/Instant.h"
+
+#include <optional>
+
 namespace SettingsKeys {
 
+namespace {
+
+// Registers `value` under `key` unless it is the empty value that an unregistered key reads as anyway.
+void registerUnlessEmpty(QVariantMap& defaults, const char* key, bool value) {
+    if (value) {
+        defaults.insert(QString::fromLatin1(key), true);
+    }
+}
+
+void registerUnlessEmpty(QVariantMap& defaults, const char* key, const QString& value) {
+    defaults.insert(QString::fromLatin1(key), value);
+}
+
+void registerUnlessEmpty(QVariantMap& defaults, const char* key, const QStringList& value) {
+    if (!value.isEmpty()) {
+        defaults.insert(QString::fromLatin1(key), value);
+    }
+}
+
+// Instants have no defaults.
+void registerUnlessEmpty(QVariantMap&, const char*, std::nullopt_t) {}
+
+constexpr Entry entries[] = {
+#define WENDREL_SETTING_ENTRY(key, setter, kind, type, fallback) {#key, SettingKind::kind},
+    WENDREL_SETTINGS_TABLE(WENDREL_SETTING_ENTRY)
+#undef WENDREL_SETTING_ENTRY
+};
+
+} // namespace
+
+std::span<const Entry> all() {
+    return entries;
+}
+
 QVariantMap registeredDefaults() {
-    // Flags whose default is false and the two instants are not registered: they read false or
-    // nothing until written.
-    return {
-        {QString::fromLatin1(alertEffect), QStringLiteral("edgeGlow")},
-        {QString::fromLatin1(keepTintDuringSnooze), true},
-        {QString::fromLatin1(quietWhilePresenting), true},
-        {QString::fromLatin1(showDailyReport), true},
-        {QString::fromLatin1(showWeeklyReport), true},
-    };
+    QVariantMap defaults;
+#define WENDREL_SETTING_DEFAULT(key, setter, kind, type, fallback)                                           \
+    registerUnlessEmpty(defaults, #key, fallback);
+    WENDREL_SETTINGS_TABLE(WENDREL_SETTING_DEFAULT)
+#undef WENDREL_SETTING_DEFAULT
+    return defaults;
 }
 
 } // namespace SettingsKeys

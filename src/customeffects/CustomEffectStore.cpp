@@ -55,7 +55,20 @@ QString slugBase(const QString& name) {
     return pieces.isEmpty() ? QStringLiteral("effect") : pieces.join(QLatin1Char('-'));
 }
 
+CustomEffectStore* sharedStore = nullptr;
+
 } // namespace
+
+CustomEffectStore& CustomEffectStore::shared() {
+    if (sharedStore == nullptr) {
+        qFatal("CustomEffectStore::shared() used before the program provided its effects store");
+    }
+    return *sharedStore;
+}
+
+void CustomEffectStore::provideShared(CustomEffectStore* store) {
+    sharedStore = store;
+}
 
 CustomEffectStore::CustomEffectStore(const QString& directory, QObject* parent)
     : QObject(parent)
@@ -163,11 +176,10 @@ bool CustomEffectStore::remove(const QString& id) {
 }
 
 void CustomEffectStore::installExamplesIfNeeded(Settings& settings) {
-    const QString key = QString::fromLatin1(examplesInstalledKey);
-    if (settings.flag(key)) {
+    if (settings.customEffectExamplesInstalled()) {
         return;
     }
-    settings.setFlag(key, true);
+    settings.setCustomEffectExamplesInstalled(true);
     const std::pair<const char*, QString> examples[] = {
         {hazardTapeExampleId, EffectExamples::hazardTape()},
         {sirenExampleId, EffectExamples::siren3D()},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SettingsKeys.h"
 #include "customeffects/CustomEffect.h"
 
 #include <QHash>
@@ -21,8 +22,8 @@ class Settings;
 class CustomEffectStore final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* mainScreenOnlyKey = "customEffectsMainScreenOnly";
-    static constexpr const char* examplesInstalledKey = "customEffectExamplesInstalled";
+    static constexpr const char* mainScreenOnlyKey = SettingsKeys::customEffectsMainScreenOnly;
+    static constexpr const char* examplesInstalledKey = SettingsKeys::customEffectExamplesInstalled;
     static constexpr const char* hazardTapeExampleId = "hazard-tape-script";
     static constexpr const char* sirenExampleId = "3d-siren";
 
@@ -30,9 +31,11 @@ public:
     // saves fail).
     explicit CustomEffectStore(const QString& directory, QObject* parent = nullptr);
 
-    // The store of the user's effects folder, created on first use. Defined with the platform code,
-    // which knows where that folder is; domain code takes a store as an argument instead.
+    // The store of the user's effects folder, provided by the program's composition root, which knows
+    // where that folder is; domain code takes a store as an argument instead.
     static CustomEffectStore& shared();
+    // Makes `store` the shared one (nothing: none). Not owned.
+    static void provideShared(CustomEffectStore* store);
 
     QString directory() const { return directory_; }
 

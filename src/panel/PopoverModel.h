@@ -2,6 +2,7 @@
 
 #include "calendar/AlertLevel.h"
 #include "calendar/Meeting.h"
+#include "common/SettingsKeys.h"
 #include "punctuality/PunctualityReport.h"
 
 #include <QList>
@@ -22,11 +23,11 @@ class PopoverModel : public QObject {
 
 public:
     // Keys of the boolean settings that the controller and the scheduled reports read.
-    static constexpr const char* autoJoinKey = "autoJoinAtStart";
-    static constexpr const char* keepTintKey = "keepTintDuringSnooze";
-    static constexpr const char* quietWhilePresentingKey = "quietWhilePresenting";
-    static constexpr const char* dailyReportKey = "showDailyReport";
-    static constexpr const char* weeklyReportKey = "showWeeklyReport";
+    static constexpr const char* autoJoinKey = SettingsKeys::autoJoinAtStart;
+    static constexpr const char* keepTintKey = SettingsKeys::keepTintDuringSnooze;
+    static constexpr const char* quietWhilePresentingKey = SettingsKeys::quietWhilePresenting;
+    static constexpr const char* dailyReportKey = SettingsKeys::showDailyReport;
+    static constexpr const char* weeklyReportKey = SettingsKeys::showWeeklyReport;
 
     using QObject::QObject;
 

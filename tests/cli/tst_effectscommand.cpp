@@ -255,19 +255,23 @@ void EffectsCommandTest::removeRefusesUnknownAndUnsafeIdentifiers() {
 
 void EffectsCommandTest::usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("unknown subcommand") << QStringList{"shuffle"};
-    QTest::newRow("resolve without key") << QStringList{"resolve"};
-    QTest::newRow("key without value") << QStringList{"resolve", "--meeting-key"};
-    QTest::newRow("add without file") << QStringList{"add"};
-    QTest::newRow("remove with two ids") << QStringList{"remove", "a", "b"};
-    QTest::newRow("unknown option") << QStringList{"list", "--yaml"};
+    QTest::addColumn<QString>("named");
+    QTest::newRow("unknown subcommand") << QStringList{"shuffle"} << "shuffle";
+    QTest::newRow("resolve without key") << QStringList{"resolve"} << "--meeting-key";
+    QTest::newRow("key without value") << QStringList{"resolve", "--meeting-key"} << "--meeting-key";
+    QTest::newRow("add without file") << QStringList{"add"} << "FILE";
+    QTest::newRow("remove with two ids") << QStringList{"remove", "a", "b"} << "'b'";
+    QTest::newRow("unknown option") << QStringList{"list", "--yaml"} << "--yaml";
 }
 
 void EffectsCommandTest::usageErrors() {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
     const WendrelRun run = wendrel(arguments);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(run.err.startsWith("wendrel: "));
+    QVERIFY2(run.err.startsWith("wendrel effects"), run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(named), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
     QVERIFY(run.out.isEmpty());
 }
 

@@ -81,7 +81,8 @@ void TestPresenceCommand::unknownArgumentIsAUsageError() {
     const WendrelRun run = wendrel({QStringLiteral("--verbose")}, quietDesktop());
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.contains("unknown argument \"--verbose\""), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains("unknown option '--verbose'"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPresenceCommand)

@@ -53,6 +53,8 @@ void RenderCommandTest::rejectsBadInputNamingIt() {
     QFETCH(QString, named);
     const WendrelRun run = wendrel(arguments);
     QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(named), run.err.constData());
 }
 

@@ -151,6 +151,7 @@ void ReportCommandTest::usageErrorsNameTheBadArgument() {
     const WendrelRun result = run(arguments);
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.out.isEmpty());
+    QCOMPARE(result.err.count('\n'), 1);
     QVERIFY2(QString::fromUtf8(result.err).contains(named), result.err.constData());
 }
 

@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("no source can be read")
             << QStringList{"--calendar", "/no/such.ics"} << 1 << "/no/such.ics";
         QTest::newRow("no source at all") << QStringList{} << 1 << "--calendar";
-        QTest::newRow("bad time") << QStringList{"--demo", "--at", "soon"} << 2 << "--at \"soon\"";
+        QTest::newRow("bad time") << QStringList{"--demo", "--at", "soon"} << 2 << "--at: 'soon'";
         QTest::newRow("missing value") << QStringList{"--calendar"} << 2 << "--calendar";
         QTest::newRow("unknown argument") << QStringList{"--demo", "--verbose"} << 2 << "--verbose";
         QTest::newRow("demo with a calendar")

@@ -16,6 +16,9 @@ private slots:
     void instantsKeepMilliseconds();
     void everyWriteSignalsItsKey_data();
     void everyWriteSignalsItsKey();
+    void typedAccessorsUseTheKeyOfTheirRow_data();
+    void typedAccessorsUseTheKeyOfTheirRow();
+    void registeredDefaultsMatchTheKindOfTheirKey();
 };
 
 void SettingsTest::registeredDefaultsOfTheTable_data() {
@@ -147,6 +150,85 @@ void SettingsTest::everyWriteSignalsItsKey() {
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("k"));
     QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("k"));
+}
+
+void SettingsTest::typedAccessorsUseTheKeyOfTheirRow_data() {
+    using Write = std::function<void(Settings&)>;
+    using Read = std::function<QVariant(const Settings&)>;
+    QTest::addColumn<Write>("typedWrite");
+    QTest::addColumn<Read>("typedRead");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored"); // what the plain accessor of the key's kind reads back
+
+    QTest::newRow("flag") << Write([](Settings& s) { s.setKeepTintDuringSnooze(false); })
+                          << Read([](const Settings& s) { return QVariant(s.keepTintDuringSnooze()); })
+                          << "keepTintDuringSnooze" << QVariant(false);
+    QTest::newRow("text") << Write([](Settings& s) { s.setAlertEffect(QStringLiteral("radar")); })
+                          << Read([](const Settings& s) { return QVariant(*s.alertEffect()); })
+                          << "alertEffect" << QVariant(QStringLiteral("radar"));
+    const Instant when = Instant::fromSecondsSince1970(1765879200.5);
+    QTest::newRow("instant") << Write([when](Settings& s) {
+        s.setLastWeeklyReport(when);
+    }) << Read([](const Settings& s) { return QVariant(s.lastWeeklyReport()->toIsoUtcMilliseconds()); })
+                             << "lastWeeklyReport" << QVariant(when.toIsoUtcMilliseconds());
+    QTest::newRow("list") << Write([](Settings& s) {
+        s.setCalendarSources({"a.ics", "b.ics"});
+    }) << Read([](const Settings& s) { return QVariant(s.calendarSources()); })
+                          << "calendarSources" << QVariant(QStringList{"a.ics", "b.ics"});
+}
+
+void SettingsTest::typedAccessorsUseTheKeyOfTheirRow() {
+    using Write = std::function<void(Settings&)>;
+    using Read = std::function<QVariant(const Settings&)>;
+    QFETCH(Write, typedWrite);
+    QFETCH(Read, typedRead);
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    MemorySettings settings;
+    settings.registerDefaults(SettingsKeys::registeredDefaults());
+    QSignalSpy spy(&settings, &Settings::changed);
+    typedWrite(settings);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), key);
+    QCOMPARE(typedRead(settings), stored);
+
+    QVariant plain;
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        plain = settings.flag(key);
+        break;
+    case QMetaType::QStringList:
+        plain = settings.list(key);
+        break;
+    default:
+        plain = settings.text(key).value_or(QString());
+    }
+    QCOMPARE(plain, stored);
+}
+
+// A default of the wrong kind would be ignored by every read of its key: the table must not hold one.
+void SettingsTest::registeredDefaultsMatchTheKindOfTheirKey() {
+    const QVariantMap defaults = SettingsKeys::registeredDefaults();
+    for (const SettingsKeys::Entry& entry : SettingsKeys::all()) {
+        const QString key = QString::fromLatin1(entry.key);
+        if (!defaults.contains(key)) {
+            continue;
+        }
+        const int type = defaults.value(key).typeId();
+        switch (entry.kind) {
+        case SettingKind::flag:
+            QCOMPARE(type, int(QMetaType::Bool));
+            break;
+        case SettingKind::text:
+            QCOMPARE(type, int(QMetaType::QString));
+            break;
+        case SettingKind::list:
+            QCOMPARE(type, int(QMetaType::QStringList));
+            break;
+        case SettingKind::instant:
+            QFAIL(qPrintable(key + QStringLiteral(": instants have no defaults")));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -35,10 +35,11 @@ void EffectCheckCommandTest::checksScripts_data() {
         << QStringList{QStringLiteral("/nonexistent/effect.js")} << 1 << ""
         << "wendrel: cannot read /nonexistent/effect.js: No such file or directory\n";
     QTest::newRow("no file") << QStringList{} << 2 << ""
-                             << "wendrel: effect-check needs the script file to run\n";
-    QTest::newRow("bad seconds") << QStringList{glow, QStringLiteral("--seconds"), QStringLiteral("soon")}
-                                 << 2 << ""
-                                 << "wendrel: --seconds takes a number of seconds between 0 and 3600\n";
+                             << "wendrel effect-check: missing FILE\n";
+    QTest::newRow("bad seconds")
+        << QStringList{glow, QStringLiteral("--seconds"), QStringLiteral("soon")} << 2 << ""
+        << "wendrel effect-check: --seconds: 'soon' is not a number of seconds above 0, at "
+           "most 3600\n";
 }
 
 void EffectCheckCommandTest::checksScripts() {

@@ -63,7 +63,7 @@ IcsCalendarStore::~IcsCalendarStore() = default;
 
 QList<CalendarSource> IcsCalendarStore::sources() const {
     QList<CalendarSource> result;
-    for (const QString& entry : settings_.list(QString::fromLatin1(sourcesKey))) {
+    for (const QString& entry : settings_.calendarSources()) {
         if (auto source = CalendarSource::fromSetting(entry)) {
             result.append(*source);
         } else if (!entry.trimmed().isEmpty() && !reportedProblems_.contains(entry)) {
@@ -168,7 +168,7 @@ int IcsCalendarStore::readableSourceCount() const {
 }
 
 CalendarAccessStatus IcsCalendarStore::accessStatus() const {
-    if (!settings_.flag(QString::fromLatin1(accessGrantedKey))) {
+    if (!settings_.calendarAccessGranted()) {
         return CalendarAccessStatus::notDetermined;
     }
     return readableSourceCount() > 0 ? CalendarAccessStatus::fullAccess : CalendarAccessStatus::denied;
@@ -178,7 +178,7 @@ void IcsCalendarStore::requestAccess(std::function<void(bool granted)> completio
     if (!completion) {
         completion = [](bool) {};
     }
-    settings_.setFlag(QString::fromLatin1(accessGrantedKey), true);
+    settings_.setCalendarAccessGranted(true);
     refreshFeeds();
     if (feedsPending()) {
         waitingForFeeds_.append(std::move(completion));
@@ -188,7 +188,7 @@ void IcsCalendarStore::requestAccess(std::function<void(bool granted)> completio
 }
 
 QList<CalendarEvent> IcsCalendarStore::events(Instant from, Instant to) {
-    const QStringList userAddresses = settings_.list(QString::fromLatin1(userAddressesKey));
+    const QStringList userAddresses = settings_.calendarUserAddresses();
     QList<CalendarEvent> result;
     for (const CalendarSource& source : sources()) {
         QString problem;
@@ -205,7 +205,7 @@ QList<CalendarEvent> IcsCalendarStore::events(Instant from, Instant to) {
 }
 
 void IcsCalendarStore::refreshFeeds() {
-    if (!settings_.flag(QString::fromLatin1(accessGrantedKey))) {
+    if (!settings_.calendarAccessGranted()) {
         return;
     }
     for (const CalendarSource& source : sources()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarStore.h"
+#include "common/SettingsKeys.h"
 #include "platform/linux/CalendarSource.h"
 
 #include <QDateTime>
@@ -27,9 +28,9 @@ class IcsCalendarStore final : public CalendarStore {
 public:
     using Logger = std::function<void(const QString& line)>;
 
-    static constexpr const char* sourcesKey = "calendarSources";
-    static constexpr const char* userAddressesKey = "calendarUserAddresses";
-    static constexpr const char* accessGrantedKey = "calendarAccessGranted";
+    static constexpr const char* sourcesKey = SettingsKeys::calendarSources;
+    static constexpr const char* userAddressesKey = SettingsKeys::calendarUserAddresses;
+    static constexpr const char* accessGrantedKey = SettingsKeys::calendarAccessGranted;
     static constexpr int feedRefetchMilliseconds = 5 * 60 * 1000;
 
     // $XDG_CACHE_HOME/Wendrel/calendars
