@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QStringView>
+#include <optional>
 
 // The desktop's named system colours, in sRGB. Alerts are orange (warning, wrap-up), red (critical)
 // and yellow (the spinning beacon of a warning).
@@ -41,6 +43,24 @@ inline QColor white() {
 }
 inline QColor black() {
     return QColor::fromRgbF(0.0f, 0.0f, 0.0f);
+}
+
+// The named colours under the names that views and settings use for them ("orange", "teal", ...).
+struct NamedSystemColor {
+    const char* name;
+    QColor (*color)();
+};
+inline constexpr NamedSystemColor namedColors[] = {
+    {"orange", orange}, {"red", red},   {"yellow", yellow}, {"pink", pink},   {"green", green},
+    {"blue", blue},     {"teal", teal}, {"indigo", indigo}, {"brown", brown}, {"gray", gray},
+};
+
+inline std::optional<QColor> byName(QStringView name) {
+    for (const NamedSystemColor& entry : namedColors) {
+        if (name == QLatin1String(entry.name))
+            return entry.color();
+    }
+    return std::nullopt;
 }
 
 } // namespace SystemColors
