@@ -1,4 +1,4 @@
-# wendrel_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [NEEDS display|dbus|pulse...]
+# wendrel_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [NEEDS display|dbus|pulse|dbus-daemon...]
 #                  [TIMEOUT <seconds>] [LABELS <labels...>] [ENVIRONMENT <NAME=value...>])
 #
 # Adds a Qt Test executable run by CTest. A test without NEEDS is labelled "unit": no display, no
@@ -6,6 +6,7 @@
 #   display  a private Xvfb server (DISPLAY is set for the test)
 #   dbus     a private session bus (dbus-run-session)
 #   pulse    a private PulseAudio server with a null sink
+#   dbus-daemon  nothing around it: the test starts its own buses with the dbus-daemon program
 function(wendrel_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;NEEDS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -24,6 +25,9 @@ function(wendrel_add_test)
     endif()
     if("dbus" IN_LIST ARG_NEEDS)
         set(command dbus-run-session -- ${command})
+        list(APPEND labels services)
+    endif()
+    if("dbus-daemon" IN_LIST ARG_NEEDS)
         list(APPEND labels services)
     endif()
     if(NOT ARG_NEEDS)

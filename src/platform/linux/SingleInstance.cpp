@@ -1,0 +1,261 @@
+#include "platform/linux/SingleInstance.h"
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QEventLoop>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+const QString serviceName = QStringLiteral("app.wendrel.Wendrel");
+const QString objectPath = QStringLiteral("/app/wendrel/Wendrel");
+const QString interfaceName = QStringLiteral("app.wendrel.Wendrel");
+
+// What a later start sends over the socket, and what the first answers.
+const QByteArray activateRequest = QByteArrayLiteral("activate\n");
+const QByteArray activateAnswer = QByteArrayLiteral("ok\n");
+
+// RequestName: fail rather than wait in the queue; the answers that make us the owner.
+constexpr uint doNotQueue = 4;
+constexpr uint becameOwner = 1;
+constexpr uint alreadyOwner = 4;
+
+int milliseconds(std::chrono::milliseconds duration) {
+    return static_cast<int>(duration.count());
+}
+
+QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    call.setArguments(arguments);
+    return call;
+}
+
+// The object a later start calls on the session bus.
+class ActivationObject final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.wendrel.Wendrel")
+public:
+    using QObject::QObject;
+signals:
+    void activated();
+public slots:
+    void Activate() { emit activated(); }
+};
+
+} // namespace
+
+SingleInstance::SingleInstance(Logger log, const QDBusConnection& sessionBus, const QString& lockPath,
+                               QObject* parent)
+    : QObject(parent)
+    , log_(std::move(log))
+    , bus_(sessionBus)
+    , lockPath_(lockPath) {}
+
+SingleInstance::~SingleInstance() {
+    release();
+}
+
+QString SingleInstance::defaultLockPath() {
+    const QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtimeFolder.isEmpty()) {
+        return QDir(runtimeFolder).filePath(QStringLiteral("wendrel"));
+    }
+    // The temporary folder is shared by every user of the computer.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("wendrel-%1").arg(::getuid()));
+}
+
+bool SingleInstance::claim() {
+    if (primary_) {
+        return true;
+    }
+    if (bus_.isConnected()) {
+        if (const std::optional<bool> owner = claimBusName()) {
+            guard_ = Guard::busName;
+            primary_ = *owner;
+            return primary_;
+        }
+    } else {
+        log_(QStringLiteral("Single instance: no session bus; %1.lock keeps one Wendrel running")
+                 .arg(lockPath_));
+    }
+    primary_ = claimLockFile();
+    return primary_;
+}
+
+std::optional<bool> SingleInstance::claimBusName() {
+    auto* object = new ActivationObject(this);
+    connect(object, &ActivationObject::activated, this, &SingleInstance::activationRequested);
+    // Exported before the name is taken, so that whoever sees the name can call it.
+    if (!bus_.registerObject(objectPath, object, QDBusConnection::ExportAllSlots)) {
+        log_(QStringLiteral(
+                 "Single instance: %1 is already taken on this session bus connection; using %2.lock")
+                 .arg(objectPath, lockPath_));
+        delete object;
+        return std::nullopt;
+    }
+    const QDBusMessage reply =
+        bus_.call(busDaemonCall(QStringLiteral("RequestName"), {serviceName, doNotQueue}), QDBus::Block,
+                  milliseconds(answerTimeout));
+    const bool answered = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1;
+    const uint result = answered ? reply.arguments().constFirst().toUInt() : 0;
+    if (result == becameOwner || result == alreadyOwner) {
+        busObject_ = object;
+        return true;
+    }
+    bus_.unregisterObject(objectPath);
+    delete object;
+    if (!answered) {
+        log_(QStringLiteral("Single instance: the session bus did not grant or refuse %1 (%2); using %3.lock")
+                 .arg(serviceName, reply.errorMessage(), lockPath_));
+        return std::nullopt;
+    }
+    return false;
+}
+
+bool SingleInstance::claimLockFile() {
+    guard_ = Guard::lockFile;
+    lock_ = std::make_unique<QLockFile>(lockPath_ + QStringLiteral(".lock"));
+    // Held for as long as Wendrel runs: only a dead owner makes the lock stale, never its age.
+    lock_->setStaleLockTime(std::chrono::milliseconds::zero());
+    if (!lock_->tryLock(std::chrono::milliseconds::zero())) {
+        if (lock_->error() == QLockFile::LockFailedError) {
+            return false;
+        }
+        log_(QStringLiteral("Single instance: cannot create %1.lock (%2); a second Wendrel could start")
+                 .arg(lockPath_, lock_->error() == QLockFile::PermissionError
+                                     ? QStringLiteral("permission denied")
+                                     : QStringLiteral("unknown error")));
+        lock_.reset();
+        guard_ = Guard::none;
+        return true;
+    }
+    const QString socketPath = lockPath_ + QStringLiteral(".socket");
+    // We hold the lock, so a socket already there was left by a Wendrel that died.
+    QLocalServer::removeServer(socketPath);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptLocalRequests);
+    if (!server_->listen(socketPath)) {
+        log_(QStringLiteral("Single instance: cannot listen on %1 (%2); a second start cannot reach this one")
+                 .arg(socketPath, server_->errorString()));
+    }
+    return true;
+}
+
+void SingleInstance::acceptLocalRequests() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        socket->setReadBufferSize(activateRequest.size() + 1);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answerLocalRequest(socket); });
+        // A caller that never finishes its request is dropped.
+        QTimer::singleShot(answerTimeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+    }
+}
+
+void SingleInstance::answerLocalRequest(QLocalSocket* socket) {
+    if (socket->bytesAvailable() < activateRequest.size() && activateRequest.startsWith(socket->peek(64))) {
+        return; // the rest is still on its way
+    }
+    if (socket->read(activateRequest.size() + 1) != activateRequest) {
+        socket->abort();
+        return;
+    }
+    socket->write(activateAnswer);
+    socket->disconnectFromServer();
+    emit activationRequested();
+}
+
+bool SingleInstance::activatePrimary() {
+    if (primary_) {
+        return false;
+    }
+    switch (guard_) {
+    case Guard::busName:
+        return activateOverBus();
+    case Guard::lockFile:
+        return activateOverSocket();
+    case Guard::none:
+        break;
+    }
+    return false;
+}
+
+bool SingleInstance::activateOverBus() {
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Activate"));
+    // Events keep being handled while waiting, in case the first start lives in this very thread.
+    const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, milliseconds(answerTimeout));
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        log_(QStringLiteral("Single instance: the running Wendrel did not answer on the session bus (%1)")
+                 .arg(reply.errorMessage()));
+        return false;
+    }
+    return true;
+}
+
+bool SingleInstance::activateOverSocket() {
+    QLocalSocket socket;
+    QEventLoop loop;
+    QByteArray answer;
+    bool finished = false;
+    const auto finish = [&] {
+        finished = true;
+        loop.quit();
+    };
+    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(activateRequest); });
+    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        answer += socket.read(activateAnswer.size() - answer.size());
+        if (answer.size() >= activateAnswer.size()) {
+            finish();
+        }
+    });
+    connect(&socket, &QLocalSocket::disconnected, &loop, finish);
+    connect(&socket, &QLocalSocket::errorOccurred, &loop, finish);
+    QTimer::singleShot(answerTimeout, &loop, finish);
+
+    socket.connectToServer(lockPath_ + QStringLiteral(".socket"));
+    if (!finished && socket.state() != QLocalSocket::UnconnectedState) {
+        loop.exec();
+    }
+    if (socket.isReadable()) {
+        answer += socket.read(std::max<qint64>(0, activateAnswer.size() - answer.size()));
+    }
+    if (answer != activateAnswer) {
+        log_(QStringLiteral("Single instance: the running Wendrel did not answer on %1.socket (%2)")
+                 .arg(lockPath_, socket.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void SingleInstance::release() {
+    if (busObject_ != nullptr) {
+        bus_.unregisterObject(objectPath);
+        bus_.call(busDaemonCall(QStringLiteral("ReleaseName"), {serviceName}), QDBus::Block,
+                  milliseconds(answerTimeout));
+        delete busObject_;
+        busObject_ = nullptr;
+    }
+    if (server_ != nullptr) {
+        server_->close(); // removes the socket file
+        delete server_;
+        server_ = nullptr;
+    }
+    if (lock_) {
+        lock_->unlock();
+        lock_.reset();
+    }
+    primary_ = false;
+    guard_ = Guard::none;
+}
+
+#include "SingleInstance.moc"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Keeps one Wendrel per user session. The first start owns the session-bus name app.wendrel.Wendrel and
+// answers Activate() of the interface app.wendrel.Wendrel at /app/wendrel/Wendrel; a later start finds the
+// name taken and asks the first to show itself.
+//
+// Without a session bus the first start holds the lock file `<lockPath>.lock` instead and listens on the
+// socket `<lockPath>.socket` beside it, reachable only by the user, for one fixed request word. A lock left
+// by a process that died is taken over, and its socket replaced.
+class SingleInstance final : public QObject {
+    Q_OBJECT
+public:
+    using Logger = std::function<void(const QString& line)>;
+
+    // How long a later start waits for the first one to answer.
+    static constexpr std::chrono::milliseconds answerTimeout{3000};
+
+    explicit SingleInstance(Logger log, const QDBusConnection& sessionBus = QDBusConnection::sessionBus(),
+                            const QString& lockPath = defaultLockPath(), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // "wendrel" in $XDG_RUNTIME_DIR, else "wendrel-<user id>" in the temporary folder; without extension.
+    static QString defaultLockPath();
+
+    // Whether this process is the first start and now holds the name or the lock. Also true when neither
+    // the bus nor the lock file works (logged), so that Wendrel still starts.
+    bool claim();
+    // For a later start: asks the first start to show itself and waits at most answerTimeout for its
+    // answer, handling events meanwhile. True when it answered.
+    bool activatePrimary();
+    // Gives up the name or the lock so that another start can claim it; done on destruction too.
+    void release();
+
+signals:
+    // A later start asked this one to show itself.
+    void activationRequested();
+
+private:
+    enum class Guard { none, busName, lockFile };
+
+    std::optional<bool> claimBusName();
+    bool claimLockFile();
+    bool activateOverBus();
+    bool activateOverSocket();
+    void acceptLocalRequests();
+    void answerLocalRequest(QLocalSocket* socket);
+
+    Logger log_;
+    QDBusConnection bus_;
+    QString lockPath_;
+    Guard guard_ = Guard::none;
+    bool primary_ = false;
+    QObject* busObject_ = nullptr;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+};
