@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/MenuPanel.h"
+#include "app/OnboardingWindow.h"
+#include "app/StatusItem.h"
+
+#include <functional>
+#include <memory>
+
+class AlertOverlay;
+struct EffectChoice;
+class PopoverModel;
+struct PanelCallbacks;
+
+// What the controller shows things on, made when it needs them: the tray icon (whose click toggles the
+// panel), the panel window with its content, the screen overlay and the onboarding window; and the
+// program-wide actions it cannot take itself. The tray program gives the desktop's; tests and
+// `wendrel simulate` give recording doubles.
+struct AppDesktop {
+    std::function<std::unique_ptr<StatusItem>(std::function<void()> onClick)> statusItem;
+    std::function<std::unique_ptr<MenuPanel>(PopoverModel& model, const PanelCallbacks& callbacks)> panel;
+    std::function<std::unique_ptr<AlertOverlay>()> overlay;
+    std::function<std::unique_ptr<OnboardingWindow>()> onboarding;
+    // Calls `woke` whenever the computer wakes, the screens wake or the screen is unlocked.
+    std::function<void(std::function<void()> woke)> subscribeToWake;
+    // Shows the custom effects window; it previews through the given function.
+    std::function<void(
+        std::function<void(const EffectChoice&, std::function<void(const QString&)> onFailure)> preview)>
+        openCustomEffects;
+    std::function<void()> quit;
+};

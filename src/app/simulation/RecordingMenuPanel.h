@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/MenuPanel.h"
+
+#include <QString>
+#include <functional>
+
+// A panel window that remembers whether it is open and how: "open", "open-focus" or "closed"; calls
+// `changed` after each change.
+class RecordingMenuPanel final : public MenuPanel {
+public:
+    void show(const QRect& anchor, bool takeFocus) override;
+    void close() override;
+    bool isShown() const override { return state_ != QLatin1String("closed"); }
+    void relayout() override { ++relayouts_; }
+    void setDismissesOnClickOutside(bool dismisses) override { dismissesOnClickOutside_ = dismisses; }
+
+    const QString& state() const { return state_; }
+    bool dismissesOnClickOutside() const { return dismissesOnClickOutside_; }
+    int relayouts() const { return relayouts_; }
+
+    std::function<void()> changed;
+
+private:
+    void setState(const QString& state);
+
+    QString state_ = QStringLiteral("closed");
+    bool dismissesOnClickOutside_ = true;
+    int relayouts_ = 0;
+};
