@@ -201,6 +201,14 @@ void AppDelegate::togglePopover() {
     showPopover(true);
 }
 
+void AppDelegate::openPanel() {
+    if (panel_->isShown()) {
+        showPopover(true);
+    } else {
+        togglePopover();
+    }
+}
+
 void AppDelegate::woke() {
     showDailyReportIfDue();
 }

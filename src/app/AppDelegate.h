@@ -37,6 +37,8 @@ public:
 
     void showPopover(bool takeFocus);
     void togglePopover();
+    // Opens the panel with focus, as a click on the tray icon does; brings it forward when already open.
+    void openPanel();
     // Called when the computer or its screens wake, or the screen is unlocked.
     void woke();
 

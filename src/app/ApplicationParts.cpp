@@ -1,6 +1,8 @@
 #include "app/ApplicationParts.h"
 
+#include "calendar/DemoCalendarStore.h"
 #include "common/Clock.h"
+#include "common/Settings.h"
 #include "common/TimerSource.h"
 #include "platform/linux/DesktopServices.h"
 #include "platform/linux/IcsCalendarStore.h"
@@ -23,4 +25,21 @@ ApplicationParts ApplicationParts::desktop() {
         .dataFolder = XdgPaths::wendrelDataFolder(),
         .effectsFolder = XdgPaths::effectsFolder(),
     };
+}
+
+ApplicationParts ApplicationParts::demo(const QString& folder, Instant around) {
+    ApplicationParts parts = desktop();
+    parts.settings = [folder] {
+        auto settings = std::make_unique<QSettingsStore>(folder + QStringLiteral("/Wendrel.conf"));
+        // The demo needs no first-run questions: its calendar is built in.
+        settings->setOnboardingDone(true);
+        settings->setCalendarAccessGranted(true);
+        return settings;
+    };
+    parts.calendarStore = [around](Settings&, SystemServices&) {
+        return std::make_unique<DemoCalendarStore>(around);
+    };
+    parts.dataFolder = folder;
+    parts.effectsFolder = folder + QStringLiteral("/Effects");
+    return parts;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Instant.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,4 +30,7 @@ struct ApplicationParts {
 
     // The user's settings file, calendars, desktop services and folders.
     static ApplicationParts desktop();
+    // The desktop's services over the built-in demo calendar placed around `around`, with settings, log
+    // and effects in `folder`: the user's own files are never touched.
+    static ApplicationParts demo(const QString& folder, Instant around);
 };

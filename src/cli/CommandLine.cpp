@@ -171,10 +171,13 @@ CommandOption helpOption() {
 }
 
 std::variant<CommandInvocation, int> resolve(const QStringList& arguments) {
-    QString name = arguments.value(0, QStringLiteral("help"));
-    if (asksForHelp(name)) {
-        name = QStringLiteral("help");
+    // Without a command, or with only options ("wendrel --demo"), Wendrel starts its tray program.
+    const QString first = arguments.value(0);
+    if (first.isEmpty() || (first.startsWith(QLatin1Char('-')) && !asksForHelp(first))) {
+        const QString tray = QStringLiteral("tray");
+        return resolveIn(*CommandRegistry::find(tray), tray, arguments);
     }
+    const QString name = asksForHelp(first) ? QStringLiteral("help") : first;
     const Command* command = CommandRegistry::find(name);
     if (command == nullptr) {
         return Output::usageError(QStringLiteral("unknown command '%1'; see 'wendrel help'").arg(name));

@@ -27,16 +27,21 @@ CommandOption calendar() {
 }
 
 std::optional<UsageError> readAt(const CommandArguments& arguments, std::optional<Instant>& at) {
-    const auto text = arguments.value(atName);
+    return readTime(arguments, atName, at);
+}
+
+std::optional<UsageError> readTime(const CommandArguments& arguments, const QString& option,
+                                   std::optional<Instant>& time) {
+    const auto text = arguments.value(option);
     if (!text) {
         return std::nullopt;
     }
     const auto instant = Instant::parseIso(*text);
     if (!instant) {
-        return UsageError::badValue(QStringLiteral("--at"), *text,
+        return UsageError::badValue(QStringLiteral("--") + option, *text,
                                     QStringLiteral("a time (use ISO 8601, e.g. 2026-03-02T10:00:00Z)"));
     }
-    at = instant;
+    time = instant;
     return std::nullopt;
 }
 

@@ -20,6 +20,9 @@ CommandOption calendar();
 
 // Reads --at into `at` (left as it is when not given), or says why the time is unreadable.
 std::optional<UsageError> readAt(const CommandArguments& arguments, std::optional<Instant>& at);
+// The same for any option whose value is a time, named without its dashes ("from").
+std::optional<UsageError> readTime(const CommandArguments& arguments, const QString& option,
+                                   std::optional<Instant>& time);
 // Reads every --calendar into `sources`, or says why one is refused.
 std::optional<UsageError> readCalendars(const CommandArguments& arguments, QStringList& sources);
 

@@ -18,7 +18,7 @@ WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& a
     }
     process.setProcessEnvironment(combined);
     QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QStringLiteral(WENDREL_EXECUTABLE), arguments);
+    process.start(wendrelExecutable(), arguments);
     if (!process.waitForStarted(10000)) {
         qWarning("wendrel did not start");
         return {};
@@ -31,4 +31,8 @@ WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& a
     }
     return WendrelRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                       process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString wendrelExecutable() {
+    return QStringLiteral(WENDREL_EXECUTABLE);
 }

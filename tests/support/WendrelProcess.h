@@ -19,3 +19,6 @@ struct WendrelRun {
 // process can answer it.
 WendrelRun runWendrel(const QStringList& arguments, const QProcessEnvironment& additions = {},
                       const QStringList& removals = {}, int timeoutMilliseconds = 60000);
+
+// The path of the built wendrel executable, for tests that run it in the background.
+QString wendrelExecutable();

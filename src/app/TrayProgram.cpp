@@ -1,0 +1,93 @@
+#include "app/TrayProgram.h"
+
+#include "app/AppDelegate.h"
+#include "app/Application.h"
+#include "app/simulation/RecordingMenuPanel.h"
+#include "app/simulation/RecordingOverlay.h"
+#include "app/simulation/RecordingStatusItem.h"
+#include "common/Clock.h"
+#include "common/SystemServices.h"
+#include "platform/linux/DesktopNotification.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/TerminationSignals.h"
+#include "platform/linux/WakeSignals.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+
+// The desktop the controller shows things on.
+AppDesktop trayDesktop(Application& app, std::unique_ptr<WakeSignals>& wake) {
+    return AppDesktop{
+        .statusItem = [](std::function<void()>) { return std::make_unique<RecordingStatusItem>(); },
+        .panel = [](PopoverModel&, const PanelCallbacks&) { return std::make_unique<RecordingMenuPanel>(); },
+        .overlay = [&app] { return std::make_unique<RecordingOverlay>(app.clock(), app.timers()); },
+        .onboarding = {},
+        .subscribeToWake =
+            [&app, &wake](std::function<void()> woke) {
+                wake =
+                    std::make_unique<WakeSignals>([&app](const QString& line) { app.services().log(line); });
+                QObject::connect(wake.get(), &WakeSignals::woke, std::move(woke));
+            },
+        .openCustomEffects = {},
+        .quit = [] { QCoreApplication::quit(); },
+    };
+}
+
+void warnWithoutTray(SystemServices& services) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        return;
+    }
+    const QString message = QStringLiteral(
+        "This desktop shows no tray icons. Wendrel keeps running and still alerts you; start wendrel "
+        "again (or choose it in the applications menu) to open its panel.");
+    services.log(QStringLiteral("Wendrel: no system tray: ") + message);
+    DesktopNotification::show(QStringLiteral("Wendrel is running"), message);
+}
+
+} // namespace
+
+namespace TrayProgram {
+
+int run(const Options& options) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    // From the first moment, so that an early SIGTERM also ends the program through its event loop.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
+
+    std::unique_ptr<QTemporaryDir> demoFolder;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<SingleInstance> instance;
+    if (options.demo) {
+        // A demo runs beside the real program: it claims no name and touches none of the user's files.
+        demoFolder = std::make_unique<QTemporaryDir>();
+        if (!demoFolder->isValid()) {
+            qCritical("wendrel: cannot make a folder for the demo: %s",
+                      qPrintable(demoFolder->errorString()));
+            return 1;
+        }
+        app = std::make_unique<Application>(ApplicationParts::demo(demoFolder->path(), SystemClock().now()));
+    } else {
+        app = std::make_unique<Application>(ApplicationParts::desktop());
+        instance =
+            std::make_unique<SingleInstance>([&app](const QString& line) { app->services().log(line); });
+        if (!instance->claim()) {
+            return instance->activatePrimary() ? 0 : 1;
+        }
+    }
+
+    std::unique_ptr<WakeSignals> wake;
+    AppDelegate delegate(*app, trayDesktop(*app, wake));
+    if (instance) {
+        QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate,
+                         [&delegate] { delegate.openPanel(); });
+    }
+    delegate.launch();
+    warnWithoutTray(app->services());
+    return QApplication::exec();
+}
+
+} // namespace TrayProgram
