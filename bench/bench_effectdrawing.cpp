@@ -5,6 +5,7 @@
 // thread pool otherwise).
 #include "alerts/AlertEffect.h"
 #include "alerts/EffectDrawing.h"
+#include "alerts/raster/RasterCaches.h"
 #include "common/Colors.h"
 
 #include <QGuiApplication>
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+        RasterCaches caches;
         const auto end = Clock::now() + std::chrono::seconds(3);
         int frames = 0;
         for (; Clock::now() < end; ++frames) {
@@ -86,7 +88,8 @@ int main(int argc, char* argv[]) {
                                         critical ? 1.0 : 0.5 + frames / (60.0 * 120.0),
                                         critical,
                                         SystemColors::orange(),
-                                        1.0};
+                                        1.0,
+                                        &caches};
             drawing.draw(*effect);
         }
         std::printf("%d frames\n", frames);
@@ -94,6 +97,8 @@ int main(int argc, char* argv[]) {
     }
     for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)}) {
         QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+        // What one screen's view keeps between its frames.
+        RasterCaches caches;
         const double fill = timeFrames(canvas, [&](QPainter& painter, int) {
                                 painter.fillRect(QRect(QPoint(0, 0), size),
                                                  EffectDrawing::colorAt(SystemColors::orange(), 0.28));
@@ -112,7 +117,8 @@ int main(int argc, char* argv[]) {
                                                 critical ? 1.0 : 0.5 + frame / (60.0 * 120.0),
                                                 critical,
                                                 critical ? SystemColors::red() : SystemColors::orange(),
-                                                1.0};
+                                                1.0,
+                                                &caches};
                     drawing.draw(effect);
                 });
             }

@@ -16,9 +16,10 @@ double AlertEffectAnimation::progress(Instant date) const {
     return std::clamp(value, 0.0, 1.0);
 }
 
-void AlertEffectAnimation::drawFrame(QPainter& painter, QSizeF size, Instant timestamp) const {
+void AlertEffectAnimation::drawFrame(QPainter& painter, QSizeF size, Instant timestamp,
+                                     RasterCaches* caches) const {
     const Instant date = frameDate(timestamp);
-    const EffectDrawing drawing{&painter, size,     animationTime(date), progress(date), critical,
-                                color,    intensity};
+    const EffectDrawing drawing{&painter, size,  animationTime(date), progress(date),
+                                critical, color, intensity,           caches};
     drawing.draw(effect);
 }

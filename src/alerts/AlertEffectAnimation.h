@@ -8,6 +8,7 @@
 #include <optional>
 
 class QPainter;
+class RasterCaches;
 
 // What an alert view animates: a built-in effect counting down to `target`. The view draws one frame
 // of it per display refresh; this value decides what each frame shows.
@@ -30,7 +31,8 @@ struct AlertEffectAnimation {
     static double animationTime(Instant date) { return date.secondsSince2001(); }
 
     // Draws the frame for `timestamp` over a canvas of `size` points. The painter's state is kept.
-    void drawFrame(QPainter& painter, QSizeF size, Instant timestamp) const;
+    // `caches` keeps the pixel routines' work between one view's frames; null keeps nothing.
+    void drawFrame(QPainter& painter, QSizeF size, Instant timestamp, RasterCaches* caches = nullptr) const;
 
     bool operator==(const AlertEffectAnimation&) const = default;
 };

@@ -1,13 +1,14 @@
 // The border effects: edge glow, countdown border, hazard tape, police lights and marching ants.
-#include "alerts/DashedFrame.h"
 #include "alerts/EffectDrawing.h"
-#include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
-#include "alerts/EffectPaths.h"
 #include "alerts/EffectScope.h"
-#include "alerts/EffectShading.h"
-#include "alerts/EffectStroke.h"
-#include "alerts/RoundedTrack.h"
+#include "alerts/raster/DashedFrame.h"
+#include "alerts/raster/EffectFilters.h"
+#include "alerts/raster/EffectPaths.h"
+#include "alerts/raster/EffectShading.h"
+#include "alerts/raster/EffectStroke.h"
+#include "alerts/raster/RasterCanvas.h"
+#include "alerts/raster/RoundedTrack.h"
 #include "common/Colors.h"
 
 #include <QImage>
@@ -44,8 +45,8 @@ void EffectDrawing::drawEdgeGlow() const {
         // The stroke reaches G/6 past the screen's edge, and what lies there shows through the blur.
         const QList<QRectF> shape =
             EffectFilters::edgeBand(bounds().adjusted(-G, -G, G, G), G + G / 3 + G / 2 + 18);
-        EffectFilters::drawBlurred(p, EffectFilters::edgeBand(bounds(), reach), blur, [&](QPainter& layer) {
-            EffectShading::fillPathConic(layer, glow, shape, centre, start, stops);
+        canvas().drawBlurred(EffectFilters::edgeBand(bounds(), reach), blur, [&](RasterCanvas& layer) {
+            layer.fillPathConic(glow, shape, centre, start, stops);
         });
     }
     {
@@ -55,8 +56,8 @@ void EffectDrawing::drawEdgeGlow() const {
         const QPainterPath line =
             EffectStroke::outline(EffectPaths::continuousRoundedRect(insetBounds(inset), radius),
                                   EffectStroke::pen(Qt::black, width));
-        EffectShading::fillPathConic(
-            p, line, EffectFilters::edgeBand(bounds(), inset + width / 2 + radius + 2), centre, start, stops);
+        canvas().fillPathConic(line, EffectFilters::edgeBand(bounds(), inset + width / 2 + radius + 2),
+                               centre, start, stops);
     }
 }
 
@@ -67,37 +68,21 @@ void EffectDrawing::drawCountdownBorder() const {
     const QRectF r = insetBounds(W / 2);
     constexpr double radius = 14;
 
-    QPainterPath track;
-    const double midX = r.center().x();
-    track.moveTo(midX, r.top());
-    EffectPaths::addTangentArc(track, r.topRight(), r.bottomRight(), radius);
-    EffectPaths::addTangentArc(track, r.bottomRight(), r.bottomLeft(), radius);
-    EffectPaths::addTangentArc(track, r.bottomLeft(), r.topLeft(), radius);
-    EffectPaths::addTangentArc(track, r.topLeft(), QPointF(midX, r.top()), radius);
-    track.lineTo(midX, r.top());
-
     const RoundedTrack loop{r, radius, W};
-    if (!loop.draw(p, 1, alert(0.15 * I))) {
-        p.strokePath(track, EffectStroke::pen(alert(0.15 * I), W));
-    }
+    canvas().drawRoundedTrack(loop, 1, alert(0.15 * I));
 
     const double pulse = critical ? 0.6 + 0.4 * std::sin(6 * t) : 1.0;
     if (progress <= 0) {
         return;
     }
     const QColor barColor = alert(0.95 * I * pulse);
-    const auto drawBar = [&](QPainter& painter) {
-        if (!loop.draw(painter, progress, barColor)) {
-            painter.strokePath(EffectPaths::trimmed(track, progress),
-                               EffectStroke::pen(barColor, W, Qt::RoundCap));
-        }
-    };
+    const auto drawBar = [&](RasterCanvas& layer) { layer.drawRoundedTrack(loop, progress, barColor); };
     constexpr double shadowRadius = 12;
     // The bar's width plus three standard deviations of the shadow plus the corner's inset.
     const double reach = W + 3 * shadowRadius / 2 + 6;
     EffectScope copy(p);
-    EffectFilters::drawWithShadow(p, EffectFilters::edgeBand(bounds(), reach), alert(0.9 * I), shadowRadius,
-                                  QPointF(), drawBar);
+    canvas().drawWithShadow(EffectFilters::edgeBand(bounds(), reach), alert(0.9 * I), shadowRadius, QPointF(),
+                            drawBar);
 }
 
 void EffectDrawing::drawHazardTape() const {
@@ -188,12 +173,7 @@ void EffectDrawing::drawPoliceLights() const {
         const QGradientStops glowStops =
             EffectShading::evenly({colorAt(C, 0.45 * S), colorAt(C, 0.12 * S), colorAt(C, 0)});
         // Beyond its radius the gradient is transparent: filling the circle shows all of it.
-        if (!EffectShading::fillEllipseRadial(p, QPointF(side.centreX, 0), 1.4 * G, 1.4 * G, glowStops)) {
-            QRadialGradient glow(QPointF(side.centreX, 0), 1.4 * G);
-            glow.setStops(glowStops);
-            p.fillRect(QRectF(side.centreX - 1.4 * G, -1.4 * G, 2.8 * G, 2.8 * G).intersected(bounds()),
-                       glow);
-        }
+        canvas().fillEllipseRadial(QPointF(side.centreX, 0), 1.4 * G, 1.4 * G, glowStops);
 
         const double stripX = side.centreX < w() / 2 ? 0.0 : w() - 14;
         QLinearGradient strip(QPointF(0, 0), QPointF(0, 0.8 * h()));
@@ -222,40 +202,29 @@ void EffectDrawing::drawPoliceLights() const {
         constexpr double shadowRadius = 10;
         const double reach = 3 * shadowRadius / 2 + 2;
         EffectScope copy(p);
-        EffectFilters::drawWithShadow(p, {lamp.adjusted(-reach, -reach, reach, reach)},
-                                      colorAt(SystemColors::white(), 0.35 * I), shadowRadius, QPointF(),
-                                      [&](QPainter& layer) { layer.fillPath(shape, lampShading); });
+        canvas().drawWithShadow({lamp.adjusted(-reach, -reach, reach, reach)},
+                                colorAt(SystemColors::white(), 0.35 * I), shadowRadius, QPointF(),
+                                [&](RasterCanvas& layer) { layer.painter().fillPath(shape, lampShading); });
     }
 }
 
 void EffectDrawing::drawMarchingAnts() const {
-    QPainter& p = *context;
     const double I = intensity;
     const double v = critical ? 220.0 : 40.0 + 120.0 * progress;
     const double W = critical ? 10.0 : 6.0 + 2.0 * progress;
     const double D = critical ? 36.0 : 28.0;
 
-    // addRect starts at the top-left corner and runs clockwise on screen.
-    QPainterPath outer;
-    outer.addRect(insetBounds(W / 2));
-    const auto stroke = [&](const QPainterPath& path, const DashedFrame& frame, const QPen& pen) {
-        if (!frame.draw(p, pen.color())) {
-            p.strokePath(path, pen);
-        }
-    };
+    RasterCanvas frames = canvas();
     const QColor underlay = colorAt(SystemColors::white(), 0.5 * I);
-    stroke(outer, DashedFrame{insetBounds(W / 2), W}, EffectStroke::pen(underlay, W));
+    // Along the rectangle from its top-left corner, clockwise on screen.
+    frames.drawDashedFrame(DashedFrame{insetBounds(W / 2), W}, underlay);
 
     const double pulse = critical ? 0.7 + 0.3 * std::sin(8 * t) : 1.0;
     const QColor ants = alert(0.95 * I * pulse);
-    stroke(outer, DashedFrame{insetBounds(W / 2), W, D, 0.7 * D, -v * t},
-           EffectStroke::dashed(ants, W, D, 0.7 * D, -v * t));
+    frames.drawDashedFrame(DashedFrame{insetBounds(W / 2), W, D, 0.7 * D, -v * t}, ants);
 
     if (critical) {
-        QPainterPath inner;
-        inner.addRect(insetBounds(2.2 * W));
         const QColor innerAnts = alert(0.6 * I * pulse);
-        stroke(inner, DashedFrame{insetBounds(2.2 * W), W / 2, 0.6 * D, 0.6 * D, v * t},
-               EffectStroke::dashed(innerAnts, W / 2, 0.6 * D, 0.6 * D, v * t));
+        frames.drawDashedFrame(DashedFrame{insetBounds(2.2 * W), W / 2, 0.6 * D, 0.6 * D, v * t}, innerAnts);
     }
 }

@@ -1,5 +1,7 @@
 #include "alerts/EffectDrawing.h"
 
+#include "alerts/raster/RasterCaches.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -11,6 +13,13 @@ QColor EffectDrawing::colorAt(const QColor& base, double a) {
 
 void EffectDrawing::draw(AlertEffect effect) const {
     if (context == nullptr || size.isEmpty()) {
+        return;
+    }
+    if (caches == nullptr) {
+        RasterCaches frameOnly;
+        EffectDrawing withCaches = *this;
+        withCaches.caches = &frameOnly;
+        withCaches.draw(effect);
         return;
     }
     context->save();

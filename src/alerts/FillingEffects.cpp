@@ -1,9 +1,10 @@
 // The filling effects: flames, rising tide, hourglass sand, closing curtains and ember sunrise.
 #include "alerts/EffectDrawing.h"
 #include "alerts/EffectMath.h"
-#include "alerts/EffectRaster.h"
-#include "alerts/EffectScope.h"
-#include "alerts/EffectShading.h"
+#include "alerts/raster/EffectShading.h"
+#include "alerts/raster/GradientRamp.h"
+#include "alerts/raster/RasterCanvas.h"
+#include "alerts/raster/SideShape.h"
 #include "common/Colors.h"
 
 #include <QLinearGradient>
@@ -50,15 +51,22 @@ std::pair<double, double> tongueEdges(const FlameTongue& tongue, double base, do
             outer * (tongue.c + tongue.hw) + inner * (tongue.c + tongue.e) + tip * apex};
 }
 
+// A linear gradient straight up from `base` over `height`, at x.
+QLinearGradient rising(double x, double base, double height, const QGradientStops& stops) {
+    QLinearGradient gradient(QPointF(x, base), QPointF(x, base - height));
+    gradient.setStops(stops);
+    return gradient;
+}
+
 // The backdrop (a vertical gradient over `backdrop`, rising `backdropHeight` from the bottom edge)
 // and the tongues over it, composed row by row.
-bool fillFlames(QPainter& painter, double base, const QRectF& backdrop, double backdropHeight,
+void fillFlames(RasterCanvas& canvas, double base, const QRectF& backdrop, double backdropHeight,
                 const QGradientStops& backdropColors, const std::vector<FlameTongue>& tongues) {
-    std::list<EffectShading::GradientRamp> ramps;
-    const auto rampOf = [&ramps](const QGradientStops& stops) -> const EffectShading::GradientRamp& {
+    std::list<GradientRamp> ramps;
+    const auto rampOf = [&ramps](const QGradientStops& stops) -> const GradientRamp& {
         return ramps.emplace_back(stops);
     };
-    QList<EffectRaster::RowShape> shapes;
+    QList<RowShape> shapes;
     shapes.reserve(static_cast<qsizetype>(tongues.size()) + 1);
     if (!backdrop.isEmpty()) {
         const auto& ramp = rampOf(backdropColors);
@@ -69,7 +77,13 @@ bool fillFlames(QPainter& painter, double base, const QRectF& backdrop, double b
              [&backdrop](double) {
                  return std::pair{backdrop.left(), backdrop.right()};
              },
-             [&ramp, base, backdropHeight](double y) { return ramp.at((base - y) / backdropHeight); }});
+             [&ramp, base, backdropHeight](double y) { return ramp.at((base - y) / backdropHeight); },
+             [&backdrop, &backdropColors, base, backdropHeight] {
+                 QPainterPath outline;
+                 outline.addRect(backdrop);
+                 return std::pair{
+                     outline, QBrush(rising(backdrop.center().x(), base, backdropHeight, backdropColors))};
+             }});
     }
     // The tongues' colours at Qt's gradient resolution, looked up for each row.
     constexpr int shades = 1024;
@@ -83,11 +97,7 @@ bool fillFlames(QPainter& painter, double base, const QRectF& backdrop, double b
         if (tongue.colors != lastColors) {
             lastColors = tongue.colors;
             const auto& ramp = rampOf(*tongue.colors);
-            auto& table = tables.emplace_back(shades);
-            for (int i = 0; i < shades; ++i) {
-                table[static_cast<std::size_t>(i)] = ramp.at(static_cast<double>(i) / (shades - 1));
-            }
-            colors = table.data();
+            colors = tables.emplace_back(ramp.table(shades, GradientRamp::Spacing::endToEnd)).data();
         }
         shapes.push_back({base - tongue.H,
                           base,
@@ -96,15 +106,23 @@ bool fillFlames(QPainter& painter, double base, const QRectF& backdrop, double b
                           [colors, &tongue, base](double y) {
                               const double location = std::clamp((base - y) * tongue.perHeight, 0.0, 1.0);
                               return colors[static_cast<int>(location * (shades - 1) + 0.5)];
+                          },
+                          [&tongue, base] {
+                              const double c = tongue.c, hw = tongue.hw, e = tongue.e, H = tongue.H;
+                              QPainterPath outline;
+                              outline.moveTo(c - hw, base);
+                              outline.quadTo(c - e, base - 0.55 * H, c + tongue.sway, base - H);
+                              outline.quadTo(c + e, base - 0.55 * H, c + hw, base);
+                              outline.closeSubpath();
+                              return std::pair{outline, QBrush(rising(c, base, H, *tongue.colors))};
                           }});
     }
-    return EffectRaster::fillRowShapes(painter, shapes);
+    canvas.fillRowShapes(shapes);
 }
 
 } // namespace
 
 void EffectDrawing::drawFlames() const {
-    QPainter& p = *context;
     const double I = intensity;
     const double F = (0.1 + 0.22 * progress) * h() * (critical ? 1.25 : 1.0);
 
@@ -135,23 +153,8 @@ void EffectDrawing::drawFlames() const {
         }
     }
 
-    if (fillFlames(p, h(), backdropArea, 1.8 * F, backdropColors, tongues)) {
-        return;
-    }
-    QLinearGradient backdrop(QPointF(w() / 2, h()), QPointF(w() / 2, h() - 1.8 * F));
-    backdrop.setStops(backdropColors);
-    p.fillRect(backdropArea, backdrop);
-    for (const FlameTongue& tongue : tongues) {
-        const double c = tongue.c, hw = tongue.hw, e = tongue.e, H = tongue.H;
-        QPainterPath path;
-        path.moveTo(c - hw, h());
-        path.quadTo(c - e, h() - 0.55 * H, c + tongue.sway, h() - H);
-        path.quadTo(c + e, h() - 0.55 * H, c + hw, h());
-        path.closeSubpath();
-        QLinearGradient shading(QPointF(c, h()), QPointF(c, h() - H));
-        shading.setStops(*tongue.colors);
-        p.fillPath(path, shading);
-    }
+    RasterCanvas fire = canvas();
+    fillFlames(fire, h(), backdropArea, 1.8 * F, backdropColors, tongues);
 }
 
 void EffectDrawing::drawRisingTide() const {
@@ -205,133 +208,7 @@ void EffectDrawing::drawHourglass() const {
     p.fillPath(pile, sand);
 }
 
-namespace {
-
-// ∫₀¹ clamp(a + (b − a)·s, 0, 1) ds: how much of a pixel lies left of an edge that crosses its top at a
-// and its bottom at b (both measured from the pixel's left side).
-double coverageLeftOf(double a, double b) {
-    const auto antiderivative = [](double u) { return u <= 0 ? 0.0 : u < 1 ? u * u / 2 : u - 0.5; };
-    if (std::abs(b - a) < 1e-9) {
-        return std::clamp(a, 0.0, 1.0);
-    }
-    return (antiderivative(b) - antiderivative(a)) / (b - a);
-}
-
-// A curtain hanging from the top of the screen at one side (x0, facing direction d): its edge runs
-// through points every 20 points down and from the last of them back to the side at the bottom.
-struct Curtain {
-    double x0;
-    double d;
-    double height;
-    std::function<double(double)> reachAt; // the edge's distance from the side at a vertex's height
-
-    QPainterPath path() const {
-        QPainterPath curtain;
-        curtain.moveTo(x0, 0);
-        for (double y = 0; y <= height; y += 20) {
-            curtain.lineTo(x0 + d * reachAt(y), y);
-        }
-        curtain.lineTo(x0, height);
-        curtain.closeSubpath();
-        return curtain;
-    }
-
-    // The edge's distance from the side at any height from 0 to the bottom.
-    double reach(double y) const {
-        const double last = 20 * std::floor(height / 20);
-        if (y >= last) {
-            const double bottom = height - last;
-            return bottom > 0 ? reachAt(last) * (height - y) / bottom : reachAt(last);
-        }
-        const double above = 20 * std::floor(y / 20);
-        const double part = (y - above) / 20;
-        return reachAt(above) * (1 - part) + reachAt(above + 20) * part;
-    }
-};
-
-// Fills the curtain with the shading's colours (a gradient running across it) straight from its edge:
-// a curtain is wide, and Qt would evaluate the gradient pixel by pixel and hand the spans to its thread
-// pool. False where the painter is not EffectRaster::available() or does not keep x and y apart.
-bool fillCurtain(QPainter& painter, const Curtain& curtain, double shadingWidth,
-                 const QGradientStops& folds) {
-    if (!EffectRaster::available(painter)) {
-        return false;
-    }
-    const QTransform device = EffectRaster::toDevice(painter);
-    const double sx = device.m11(), sy = device.m22();
-    if (device.m12() != 0 || device.m21() != 0 || sx <= 0 || sy <= 0) {
-        return false;
-    }
-    double widest = 0;
-    for (double y = 0; y <= curtain.height; y += 20) {
-        widest = std::max(widest, std::abs(curtain.reachAt(y)));
-    }
-    const double side = device.dx() + sx * curtain.x0;
-    const double far = side + curtain.d * sx * (widest + 1);
-    const QRect pixels(
-        QPoint(static_cast<int>(std::floor(std::min(side, far))), static_cast<int>(std::floor(device.dy()))),
-        QPoint(static_cast<int>(std::ceil(std::max(side, far))) - 1,
-               static_cast<int>(std::ceil(device.dy() + sy * curtain.height)) - 1));
-    // The shading's colour in each column, at the pixel's centre, padded beyond its ends.
-    std::vector<QRgb> colors(static_cast<std::size_t>(pixels.width()));
-    for (int i = 0; i < pixels.width(); ++i) {
-        const double x = (pixels.left() + i + 0.5 - device.dx()) / sx;
-        const double location = std::clamp(curtain.d * (x - curtain.x0) / shadingWidth, 0.0, 1.0);
-        colors[static_cast<std::size_t>(i)] = EffectShading::premultipliedAt(folds, location);
-    }
-    EffectRaster::drawRows(painter, {pixels}, [&](int y, int x, int count, QRgb* out) {
-        // The edge (in device pixels) where it crosses the top and the bottom of this row; the rows at
-        // the top and bottom of the screen are cut by the curtain's own top and bottom.
-        const double top = std::max(0.0, (y - device.dy()) / sy);
-        const double bottom = std::min(curtain.height, (y + 1 - device.dy()) / sy);
-        const double rowCoverage = std::clamp((bottom - top) * sy, 0.0, 1.0);
-        const double edgeTop = side + curtain.d * sx * curtain.reach(top);
-        const double edgeBottom = side + curtain.d * sx * curtain.reach(bottom);
-        // Columns wholly inside the curtain take the shading's colour as it is; only the few the edge
-        // crosses (and the sides) need their coverage worked out.
-        const double nearEdge = curtain.d > 0 ? std::min(edgeTop, edgeBottom) : std::max(edgeTop, edgeBottom);
-        const double farEdge = curtain.d > 0 ? std::max(edgeTop, edgeBottom) : std::min(edgeTop, edgeBottom);
-        const int solidFrom =
-            curtain.d > 0 ? static_cast<int>(std::ceil(side)) : static_cast<int>(std::ceil(nearEdge));
-        const int solidTo =
-            curtain.d > 0 ? static_cast<int>(std::floor(nearEdge)) : static_cast<int>(std::floor(side));
-        const int touchedFrom = static_cast<int>(std::floor(std::min(side, farEdge)));
-        const int touchedTo = static_cast<int>(std::ceil(std::max(side, farEdge)));
-        const QRgb* rowColors = colors.data() + (x - pixels.left());
-        const auto index = [x, count](int column) { return std::clamp(column - x, 0, count); };
-        std::fill(out, out + index(touchedFrom), 0);
-        std::fill(out + index(touchedTo), out + count, 0);
-        const int solidBegin = rowCoverage >= 1 ? index(std::max(solidFrom, touchedFrom)) : 0;
-        const int solidEnd = rowCoverage >= 1 ? std::max(solidBegin, index(std::min(solidTo, touchedTo))) : 0;
-        std::copy(rowColors + solidBegin, rowColors + solidEnd, out + solidBegin);
-        const auto partly = [&](int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                const int column = x + i;
-                // How far the edge lies past the pixel's side that faces the curtain's side, at the
-                // row's top and bottom; and how much of the pixel lies on the screen's side of x0.
-                const double a = curtain.d > 0 ? edgeTop - column : column + 1 - edgeTop;
-                const double b = curtain.d > 0 ? edgeBottom - column : column + 1 - edgeBottom;
-                const double within = std::clamp(curtain.d > 0 ? column + 1 - side : side - column, 0.0, 1.0);
-                const double coverage = coverageLeftOf(a, b) * rowCoverage * within;
-                out[i] = coverage <= 0   ? 0
-                         : coverage >= 1 ? rowColors[i]
-                                         : EffectRaster::coveredPixel(rowColors[i], coverage);
-            }
-        };
-        if (solidEnd > solidBegin) {
-            partly(index(touchedFrom), solidBegin);
-            partly(solidEnd, index(touchedTo));
-        } else {
-            partly(index(touchedFrom), index(touchedTo));
-        }
-    });
-    return true;
-}
-
-} // namespace
-
 void EffectDrawing::drawCurtains() const {
-    QPainter& p = *context;
     const double I = intensity;
     const double b = (0.05 + 0.2 * progress) * w() * (critical ? 1.35 : 1.0);
     const double omega = critical ? 3.0 : 1.2;
@@ -341,16 +218,12 @@ void EffectDrawing::drawCurtains() const {
         folds << QGradientStop(stop / 6.0, alert((stop % 2 == 0 ? 0.62 : 0.38) * I));
     }
     const auto reachAt = [&](double y) { return b + 10 * std::sin(omega * t + y / 90) + 18 * y / h(); };
+    RasterCanvas stage = canvas();
     for (const auto& [x0, d] : {std::pair{0.0, 1.0}, std::pair{w(), -1.0}}) {
-        const Curtain curtain{x0, d, h(), reachAt};
-        if (fillCurtain(p, curtain, 20 + b, folds)) {
-            continue;
-        }
-        QLinearGradient shading(QPointF(x0, 0), QPointF(x0 + d * (20 + b), 0));
-        shading.setStops(folds);
-        p.fillPath(curtain.path(), shading);
+        // Each curtain hangs from the top at its side of the screen.
+        stage.fillSideShape(SideShape{x0, d, h(), reachAt}, 20 + b, folds);
     }
-    p.fillRect(QRectF(0, 0, w(), 14), alert(0.7 * I));
+    context->fillRect(QRectF(0, 0, w(), 14), alert(0.7 * I));
 }
 
 void EffectDrawing::drawSunrise() const {
@@ -369,16 +242,7 @@ void EffectDrawing::drawSunrise() const {
                                    {0.4, alert(0.75 * I * q)},
                                    {0.75, alert(0.35 * I)},
                                    {1.0, alert(0)}};
-    if (!EffectShading::fillEllipseRadial(p, QPointF(w() / 2, h() + 0.2 * R), W, R, sunColors)) {
-        EffectScope copy(p);
-        p.translate(w() / 2, h() + 0.2 * R);
-        p.scale(1, R / W);
-        QRadialGradient sun(QPointF(0, 0), W);
-        sun.setStops(sunColors);
-        QPainterPath disc;
-        disc.addEllipse(QPointF(0, 0), W, W);
-        p.fillPath(disc, sun);
-    }
+    canvas().fillEllipseRadial(QPointF(w() / 2, h() + 0.2 * R), W, R, sunColors);
 
     for (int i = 0; i < N; ++i) {
         const double phase = EffectMath::tfrac(rnd(i, Offset::c) + (0.08 + 0.1 * rnd(i, Offset::b)) * t);

@@ -1,9 +1,7 @@
 // The full-screen effects: classic tint, heartbeat, radar sweep and shockwaves.
 #include "alerts/EffectDrawing.h"
 #include "alerts/EffectMath.h"
-#include "alerts/EffectRaster.h"
-#include "alerts/EffectShading.h"
-#include "alerts/EffectStroke.h"
+#include "alerts/raster/RasterCanvas.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,12 +14,12 @@
 
 namespace {
 
-// Fills the line from `from` to `to` with flat ends, `width` wide, in a flat colour: what stroking
-// it with a flat-capped pen draws. Returns false, drawing nothing, where the painter cannot.
-bool fillBar(QPainter& painter, QPointF from, QPointF to, double width, const QColor& color) {
+// The line from `from` to `to` with flat ends, `width` wide, in a flat colour: what stroking it with a
+// flat-capped pen draws.
+void fillBar(RasterCanvas& canvas, QPointF from, QPointF to, double width, const QColor& color) {
     const QLineF line(from, to);
     if (line.length() <= 0) {
-        return EffectRaster::available(painter);
+        return;
     }
     const QPointF across = QPointF(-line.dy(), line.dx()) / line.length() * (width / 2);
     const std::array<QPointF, 4> corners{from + across, to + across, to - across, from - across};
@@ -33,26 +31,34 @@ bool fillBar(QPainter& painter, QPointF from, QPointF to, double width, const QC
         heights << corner.y();
     }
     const QRgb premultiplied = qPremultiply(color.rgba());
-    const EffectRaster::RowShape bar{
-        top, bottom, heights,
-        [corners](double y) {
-            // Where the row crosses the rectangle's sides.
-            double left = std::numeric_limits<double>::infinity(), right = -left;
-            for (std::size_t i = 0; i < corners.size(); ++i) {
-                const QPointF a = corners[i], b = corners[(i + 1) % corners.size()];
-                if ((y < a.y() && y < b.y()) || (y > a.y() && y > b.y())) {
-                    continue;
-                }
-                const double x = a.y() == b.y() ? std::min(a.x(), b.x())
-                                                : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
-                const double xEnd = a.y() == b.y() ? std::max(a.x(), b.x()) : x;
-                left = std::min(left, x);
-                right = std::max(right, xEnd);
-            }
-            return std::pair{left, right};
-        },
-        [premultiplied](double) { return premultiplied; }};
-    return EffectRaster::fillRowShapes(painter, {bar});
+    const RowShape bar{top,
+                       bottom,
+                       heights,
+                       [corners](double y) {
+                           // Where the row crosses the rectangle's sides.
+                           double left = std::numeric_limits<double>::infinity(), right = -left;
+                           for (std::size_t i = 0; i < corners.size(); ++i) {
+                               const QPointF a = corners[i], b = corners[(i + 1) % corners.size()];
+                               if ((y < a.y() && y < b.y()) || (y > a.y() && y > b.y())) {
+                                   continue;
+                               }
+                               const double x = a.y() == b.y()
+                                                    ? std::min(a.x(), b.x())
+                                                    : a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y());
+                               const double xEnd = a.y() == b.y() ? std::max(a.x(), b.x()) : x;
+                               left = std::min(left, x);
+                               right = std::max(right, xEnd);
+                           }
+                           return std::pair{left, right};
+                       },
+                       [premultiplied](double) { return premultiplied; },
+                       [corners, color] {
+                           QPainterPath outline;
+                           outline.addPolygon(QPolygonF{corners[0], corners[1], corners[2], corners[3]});
+                           outline.closeSubpath();
+                           return std::pair{outline, QBrush(color)};
+                       }};
+    canvas.fillRowShapes({bar});
 }
 
 } // namespace
@@ -78,13 +84,9 @@ void EffectDrawing::drawHeartbeat() const {
     const double T = k * std::min(w(), h()) * (0.1 + 0.06 * progress + 0.07 * beat);
 
     const QGradientStops stops{{0.0, alert(a)}, {0.45, alert(m)}, {1.0, alert(0)}};
+    RasterCanvas bands = canvas();
     const auto band = [&](const QRectF& rect, QPointF from, QPointF to) {
-        if (EffectShading::fillAxisGradient(p, rect, from, to, stops)) {
-            return;
-        }
-        QLinearGradient gradient(from, to);
-        gradient.setStops(stops);
-        p.fillRect(rect, gradient);
+        bands.fillAxisGradient(rect, from, to, stops);
     };
     band(QRectF(0, 0, w(), T), QPointF(0, 0), QPointF(0, T));
     band(QRectF(0, h() - T, w(), T), QPointF(0, h()), QPointF(0, h() - T));
@@ -103,7 +105,6 @@ void EffectDrawing::drawHeartbeat() const {
 }
 
 void EffectDrawing::drawRadar() const {
-    QPainter& p = *context;
     const double I = intensity;
     const double turns = critical ? 1.6 : 0.35 + 0.65 * progress;
     const double s = critical ? 0.42 : 0.22 + 0.15 * progress;
@@ -112,28 +113,18 @@ void EffectDrawing::drawRadar() const {
     const QPointF c(w() / 2, h() / 2);
     const double alpha = s * I;
 
-    EffectShading::fillConicWedge(
-        p, bounds(), c, theta, {{0.0, alert(0)}, {0.75, alert(0)}, {0.995, alert(alpha)}, {1.0, alert(0)}});
+    RasterCanvas sweep = canvas();
+    sweep.fillConicWedge(bounds(), c, theta,
+                         {{0.0, alert(0)}, {0.75, alert(0)}, {0.995, alert(alpha)}, {1.0, alert(0)}});
 
     const double L = std::hypot(w(), h()) / 2;
     const QPointF tip = c + L * QPointF(std::cos(theta), std::sin(theta));
     const QColor beamColor = alert(std::min(2.2 * alpha, 1.0));
-    if (!fillBar(p, c, tip, 3, beamColor)) {
-        QPainterPath beam;
-        beam.moveTo(c);
-        beam.lineTo(tip);
-        p.strokePath(beam, EffectStroke::pen(beamColor, 3));
-    }
+    fillBar(sweep, c, tip, 3, beamColor);
 
     const double u = 0.16 * std::min(w(), h());
-    QPainterPath rings;
     for (int ring = 1; ring <= 3; ++ring) {
-        if (!EffectRaster::strokeCircle(p, c, ring * u, 1.5, alert(0.6 * alpha))) {
-            rings.addEllipse(c, ring * u, ring * u);
-        }
-    }
-    if (!rings.isEmpty()) {
-        p.strokePath(rings, EffectStroke::pen(alert(0.6 * alpha), 1.5));
+        sweep.strokeCircle(c, ring * u, 1.5, alert(0.6 * alpha));
     }
 }
 
@@ -144,6 +135,7 @@ void EffectDrawing::drawRipples() const {
     const QPointF c(w() / 2, h() / 2);
     const double M = std::hypot(w(), h()) / 2;
 
+    RasterCanvas waves = canvas();
     for (int k = 0; k < 3; ++k) {
         const double f = EffectMath::tfrac(t / period + k / 3.0);
         const double r = M * f;
@@ -154,12 +146,7 @@ void EffectDrawing::drawRipples() const {
         if (width <= 0) {
             continue;
         }
-        if (EffectRaster::strokeCircle(p, c, r, width, alert(e * I))) {
-            continue;
-        }
-        QPainterPath ring;
-        ring.addEllipse(c, r, r);
-        p.strokePath(ring, EffectStroke::pen(alert(e * I), width));
+        waves.strokeCircle(c, r, width, alert(e * I));
     }
     p.fillRect(bounds(), alert(0.06 * I));
 }

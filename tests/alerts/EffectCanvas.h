@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/EffectDrawing.h"
+#include "alerts/raster/RasterCaches.h"
 #include "common/Colors.h"
 
 #include <QImage>
@@ -11,21 +12,32 @@
 #include <QPolygonF>
 #include <vector>
 
-// Draws one frame of a built-in effect on a transparent canvas, for pixel probes.
+// Draws one frame of a built-in effect on a transparent canvas, for pixel probes. The canvas has
+// `size` points of devicePixelRatio device pixels each.
 struct EffectCanvas {
     QSize size{400, 300};
+    double devicePixelRatio = 1.0;
     double t = 800000000.0;
     double progress = 0.5;
     bool critical = false;
     QColor color = SystemColors::orange();
     double intensity = 1.0;
 
-    QImage draw(AlertEffect effect) const {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+    // `caches` as a view keeps them between frames; none keeps nothing.
+    QImage draw(AlertEffect effect, RasterCaches* caches = nullptr) const {
+        QImage image = blank();
         QPainter painter(&image);
-        const EffectDrawing drawing{&painter, QSizeF(size), t, progress, critical, color, intensity};
+        const EffectDrawing drawing{&painter, QSizeF(size), t, progress, critical, color, intensity, caches};
         drawing.draw(effect);
+        return image;
+    }
+
+    // A transparent image of the canvas's size in device pixels.
+    QImage blank() const {
+        QImage image(qRound(size.width() * devicePixelRatio), qRound(size.height() * devicePixelRatio),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio);
+        image.fill(Qt::transparent);
         return image;
     }
 };

@@ -1,13 +1,14 @@
 #include "EffectCanvas.h"
 #include "ImageComparison.h"
-#include "alerts/DashedFrame.h"
-#include "alerts/EffectFilters.h"
 #include "alerts/EffectMath.h"
-#include "alerts/EffectPaths.h"
-#include "alerts/EffectRaster.h"
-#include "alerts/EffectShading.h"
-#include "alerts/EffectStroke.h"
-#include "alerts/RoundedTrack.h"
+#include "alerts/raster/DashedFrame.h"
+#include "alerts/raster/EffectFilters.h"
+#include "alerts/raster/EffectPaths.h"
+#include "alerts/raster/EffectRaster.h"
+#include "alerts/raster/EffectShading.h"
+#include "alerts/raster/EffectStroke.h"
+#include "alerts/raster/RasterCaches.h"
+#include "alerts/raster/RoundedTrack.h"
 
 #include <QTest>
 #include <cmath>
@@ -62,6 +63,10 @@ private slots:
     void dashedFrameMatchesQPainterStroke();
     void axisGradientMatchesQLinearGradient();
     void roundedTrackMatchesQPainterStroke();
+
+private:
+    // Kept across the cases, as a view keeps it across frames.
+    RasterCaches caches;
 };
 
 void EffectHelpersTest::fractionalParts_data() {
@@ -127,7 +132,7 @@ void EffectHelpersTest::conicFillMatchesConicGradient() {
     }
     {
         QPainter painter(&reduced);
-        EffectShading::fillConic(painter, QRectF(reduced.rect()), centre, start, stops);
+        EffectShading::fillConic(painter, caches, QRectF(reduced.rect()), centre, start, stops);
     }
     // Away from the centre both agree to a few levels: the reduced resolution loses nothing of a
     // gradient that is continuous around the turn.
@@ -145,7 +150,7 @@ void EffectHelpersTest::conicFillHasNoSeams() {
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        EffectShading::fillConic(painter, QRectF(image.rect()), QPointF(140, 90), 0.3,
+        EffectShading::fillConic(painter, caches, QRectF(image.rect()), QPointF(140, 90), 0.3,
                                  {{0.0, QColor(0, 0, 0, 128)}, {1.0, QColor(0, 0, 0, 128)}});
     }
     // Every pixel is covered exactly once: no gaps, no doubled edges, no seam where the turn closes.
@@ -240,7 +245,7 @@ void EffectHelpersTest::blurStaysInsideItsReachAndKeepsTheAmountOfColour() {
     const QRectF reach = square.adjusted(-3 * radius, -3 * radius, 3 * radius, 3 * radius);
     {
         QPainter painter(&image);
-        EffectFilters::drawBlurred(painter, {reach}, radius,
+        EffectFilters::drawBlurred(painter, caches, {reach}, radius,
                                    [&](QPainter& layer) { layer.fillRect(square, Qt::white); });
     }
     double total = 0;
@@ -270,12 +275,13 @@ void EffectHelpersTest::blurOverEdgeStripsEqualsBlurOverTheWholeCanvas() {
     {
         QPainter painter(&whole);
         painter.setRenderHint(QPainter::Antialiasing);
-        EffectFilters::drawBlurred(painter, {bounds}, 12, ring);
+        EffectFilters::drawBlurred(painter, caches, {bounds}, 12, ring);
     }
     {
         QPainter painter(&strips);
         painter.setRenderHint(QPainter::Antialiasing);
-        EffectFilters::drawBlurred(painter, EffectFilters::edgeBand(bounds, 12 + 6 + 36 + 8), 12, ring);
+        EffectFilters::drawBlurred(painter, caches, EffectFilters::edgeBand(bounds, 12 + 6 + 36 + 8), 12,
+                                   ring);
     }
     QVERIFY(alphaAt(whole, 10, 100) > 0.3);
     QVERIFY2(largestDifference(whole, strips) <= 2,
@@ -287,7 +293,7 @@ void EffectHelpersTest::shadowFallsBehindTheShapeAtItsOffset() {
     const QRectF square(60, 60, 60, 60);
     {
         QPainter painter(&image);
-        EffectFilters::drawWithShadow(painter, {QRectF(0, 0, 200, 200)}, QColor(0, 0, 255), 8,
+        EffectFilters::drawWithShadow(painter, caches, {QRectF(0, 0, 200, 200)}, QColor(0, 0, 255), 8,
                                       QPointF(12, 12),
                                       [&](QPainter& layer) { layer.fillRect(square, Qt::white); });
     }
@@ -345,8 +351,8 @@ void EffectHelpersTest::reducedBlurMatchesTheFullResolutionBlur() {
         QPainter painter(&drawn);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(scale, scale);
-        EffectFilters::drawWithShadow(painter, {QRectF(QPointF(), QSizeF(size) / scale)}, shadowColor, radius,
-                                      offset, paintShape);
+        EffectFilters::drawWithShadow(painter, caches, {QRectF(QPointF(), QSizeF(size) / scale)}, shadowColor,
+                                      radius, offset, paintShape);
     }
     // At the edge of the shadow (here beside the shape) it is about half covered.
     const QPointF edge(shape.right() + 1 + offset.x(), shape.center().y() + offset.y());
@@ -388,7 +394,7 @@ void EffectHelpersTest::shadedPathFillMatchesQPainter() {
         }
         const QRgb premultiplied = qPremultiply(color.rgba());
         QVERIFY(EffectRaster::fillPath(
-            painter, path, {path.boundingRect().adjusted(-1, -1, 1, 1)},
+            painter, caches, path, {path.boundingRect().adjusted(-1, -1, 1, 1)},
             [&](int, int, int count, QRgb* pixels) { std::fill_n(pixels, count, premultiplied); }));
     }
     QVERIFY(coveredPixels(shaded) > 1000);
@@ -398,14 +404,14 @@ void EffectHelpersTest::shadedPathFillMatchesQPainter() {
 
 void EffectHelpersTest::shadedPathFillFollowsAChangedShape() {
     // The coverage of a shape is kept between calls; a different shape or mapping must not reuse it.
-    const auto fill = [](const QRectF& rect, double scale) {
+    const auto fill = [this](const QRectF& rect, double scale) {
         QImage image = blankCanvas(200, 200);
         QPainter painter(&image);
         painter.scale(scale, scale);
         QPainterPath path;
         path.addRect(rect);
         EffectRaster::fillPath(
-            painter, path, {QRectF(0, 0, 100, 100)},
+            painter, caches, path, {QRectF(0, 0, 100, 100)},
             [](int, int, int count, QRgb* pixels) { std::fill_n(pixels, count, 0xff000000u); });
         return image;
     };
@@ -438,8 +444,9 @@ void EffectHelpersTest::conicPathFillMatchesConicGradient() {
     {
         QPainter painter(&shaded);
         painter.setRenderHint(QPainter::Antialiasing);
-        EffectShading::fillPathConic(painter, ring, EffectFilters::edgeBand(QRectF(0, 0, 320, 240), 30),
-                                     centre, start, stops);
+        QVERIFY(EffectShading::fillPathConic(painter, caches, ring,
+                                             EffectFilters::edgeBand(QRectF(0, 0, 320, 240), 30), centre,
+                                             start, stops));
     }
     QVERIFY(qAlpha(shaded.pixel(160, 2)) > 200);
     QVERIFY2(largestDifference(reference, shaded) <= 4,
@@ -484,7 +491,7 @@ void EffectHelpersTest::roundedTrackMatchesQPainterStroke() {
     {
         QPainter painter(&drawn);
         painter.scale(scale, scale);
-        QVERIFY(track.draw(painter, fraction, color));
+        QVERIFY(track.draw(painter, caches, fraction, color));
     }
     // The same pixels, up to the antialiasing along the curves (Qt approximates the offset curve and
     // flattens it into chords, a few tenths of a pixel inside the circle) and the caps; the amount of
@@ -534,7 +541,7 @@ void EffectHelpersTest::axisGradientMatchesQLinearGradient() {
         painter.scale(scale, scale);
         painter.fillRect(QRectF(0, 0, 320, 240), QColor(0, 0, 255, 60)); // something to blend onto
         if (image == &drawn) {
-            QVERIFY(EffectShading::fillAxisGradient(painter, rect, from, to, stops));
+            QVERIFY(EffectShading::fillAxisGradient(painter, caches, rect, from, to, stops));
             continue;
         }
         QLinearGradient gradient(from, to);
@@ -582,7 +589,7 @@ void EffectHelpersTest::dashedFrameMatchesQPainterStroke() {
         QPainter painter(&drawn);
         painter.scale(scale, scale);
         const DashedFrame frame{rect, width, dash, gap, phase};
-        QVERIFY(frame.draw(painter, color));
+        QVERIFY(frame.draw(painter, caches, color));
     }
     QVERIFY(coveredPixels(reference) > 1000);
     const int differing = pixelsDiffering(reference, drawn, 16);

@@ -1,7 +1,9 @@
 // The fills that compute their pixels themselves must show what QPainter shows for the same shape.
 #include "ImageComparison.h"
-#include "alerts/EffectRaster.h"
-#include "alerts/EffectShading.h"
+#include "alerts/raster/EffectRaster.h"
+#include "alerts/raster/EffectShading.h"
+#include "alerts/raster/GradientRamp.h"
+#include "alerts/raster/RasterCaches.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,7 @@
 namespace {
 
 // A convex polygon as a row shape: its corners bend the edges, and each row crosses it once.
-EffectRaster::RowShape convexShape(const QPolygonF& polygon, QRgb color) {
+RowShape convexShape(const QPolygonF& polygon, QRgb color) {
     QList<double> corners;
     double top = std::numeric_limits<double>::infinity(), bottom = -top;
     for (const QPointF& point : polygon) {
@@ -24,7 +26,9 @@ EffectRaster::RowShape convexShape(const QPolygonF& polygon, QRgb color) {
         top = std::min(top, point.y());
         bottom = std::max(bottom, point.y());
     }
-    return {top, bottom, corners,
+    return {top,
+            bottom,
+            corners,
             [polygon](double y) {
                 double left = std::numeric_limits<double>::infinity(), right = -left;
                 for (qsizetype i = 0; i < polygon.size(); ++i) {
@@ -43,7 +47,8 @@ EffectRaster::RowShape convexShape(const QPolygonF& polygon, QRgb color) {
                 }
                 return std::pair{left, right};
             },
-            [color](double) { return color; }};
+            [color](double) { return color; },
+            {}};
 }
 
 // A thin bar from `from` to `to`, as a stroke with flat ends would cover it.
@@ -70,6 +75,10 @@ private slots:
     void ellipseGradientMatchesQRadialGradient();
     void conicWedgeMatchesTheWholeConicFill_data();
     void conicWedgeMatchesTheWholeConicFill();
+
+private:
+    // Kept across the cases, as a view keeps it across frames.
+    RasterCaches caches;
 };
 
 void EffectPixelFillsTest::rowShapesMatchQPainter_data() {
@@ -98,7 +107,7 @@ void EffectPixelFillsTest::rowShapesMatchQPainter() {
     QImage composed = blankCanvas(480, 360);
     reference.fill(QColor(0, 0, 90, 60));
     composed.fill(QColor(0, 0, 90, 60));
-    QList<EffectRaster::RowShape> shapes;
+    QList<RowShape> shapes;
     for (qsizetype i = 0; i < polygons.size(); ++i) {
         shapes << convexShape(polygons.at(i), qPremultiply(colors.at(static_cast<std::size_t>(i)).rgba()));
     }
@@ -117,7 +126,7 @@ void EffectPixelFillsTest::rowShapesMatchQPainter() {
         QPainter painter(&composed);
         painter.scale(scale, scale);
         painter.setOpacity(opacity);
-        QVERIFY(EffectRaster::fillRowShapes(painter, shapes));
+        QVERIFY(EffectRaster::fillRowShapes(painter, caches, shapes));
     }
     QVERIFY2(largestDifference(reference, composed) <= 4,
              qPrintable(QString::number(largestDifference(reference, composed))));
@@ -129,7 +138,7 @@ void EffectPixelFillsTest::rowShapeColourFollowsTheRowCentre() {
     const QRectF band(10, 20.4, 200, 150.3);
     const QGradientStops stops{
         {0.0, QColor(255, 0, 0, 250)}, {0.6, QColor(255, 200, 0, 120)}, {1.0, QColor(0, 0, 255, 0)}};
-    const EffectShading::GradientRamp ramp(stops);
+    const GradientRamp ramp(stops);
     QImage reference = blankCanvas(220, 200);
     QImage shaded = blankCanvas(220, 200);
     {
@@ -141,14 +150,16 @@ void EffectPixelFillsTest::rowShapeColourFollowsTheRowCentre() {
     }
     {
         QPainter painter(&shaded);
-        QVERIFY(EffectRaster::fillRowShapes(
-            painter, {{band.top(),
-                       band.bottom(),
-                       {},
-                       [&](double) {
-                           return std::pair{band.left(), band.right()};
-                       },
-                       [&](double y) { return ramp.at((y - band.top()) / band.height()); }}}));
+        QVERIFY(
+            EffectRaster::fillRowShapes(painter, caches,
+                                        {{band.top(),
+                                          band.bottom(),
+                                          {},
+                                          [&](double) {
+                                              return std::pair{band.left(), band.right()};
+                                          },
+                                          [&](double y) { return ramp.at((y - band.top()) / band.height()); },
+                                          {}}}));
     }
     QVERIFY(qAlpha(shaded.pixel(100, 100)) > 100);
     QVERIFY2(largestDifference(reference, shaded) <= 2,
@@ -197,7 +208,8 @@ void EffectPixelFillsTest::ellipseGradientMatchesQRadialGradient() {
     {
         QPainter painter(&shaded);
         painter.scale(scale, scale);
-        QVERIFY(EffectShading::fillEllipseRadial(painter, centre, radii.width(), radii.height(), stops));
+        QVERIFY(
+            EffectShading::fillEllipseRadial(painter, caches, centre, radii.width(), radii.height(), stops));
     }
     QVERIFY(coveredPixels(shaded) > 5000);
     QVERIFY2(largestDifference(reference, shaded) <= tolerance,
@@ -234,11 +246,11 @@ void EffectPixelFillsTest::conicWedgeMatchesTheWholeConicFill() {
     QImage wedge = blankCanvas(340, 240);
     {
         QPainter painter(&whole);
-        EffectShading::fillConic(painter, QRectF(whole.rect()), centre, startAngle, stops);
+        EffectShading::fillConic(painter, caches, QRectF(whole.rect()), centre, startAngle, stops);
     }
     {
         QPainter painter(&wedge);
-        EffectShading::fillConicWedge(painter, QRectF(wedge.rect()), centre, startAngle, stops);
+        EffectShading::fillConicWedge(painter, caches, QRectF(wedge.rect()), centre, startAngle, stops);
     }
     // Right behind the start ray the trail is at its brightest; ahead of it, nothing.
     const double degrees = std::fmod(startAngle, 2 * std::numbers::pi) * 180 / std::numbers::pi;

@@ -1,5 +1,6 @@
 #include "alerts/ui/AlertEffectView.h"
 
+#include "alerts/raster/RasterCaches.h"
 #include "common/Clock.h"
 
 #include <QPainter>
@@ -9,7 +10,8 @@ AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* cl
     : QRasterWindow(parent)
     , animation_(std::move(animation))
     , ownClock_(clock == nullptr ? std::make_unique<SystemClock>() : nullptr)
-    , clock_(clock == nullptr ? ownClock_.get() : clock) {
+    , clock_(clock == nullptr ? ownClock_.get() : clock)
+    , caches_(std::make_unique<RasterCaches>()) {
     QSurfaceFormat surface = format();
     surface.setAlphaBufferSize(8);
     setFormat(surface);
@@ -26,10 +28,15 @@ void AlertEffectView::paintEvent(QPaintEvent*) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        animation_.drawFrame(painter, QSizeF(size()), date);
+        animation_.drawFrame(painter, QSizeF(size()), date, caches_.get());
     }
     emit frameDrawn(AlertEffectAnimation::animationTime(date), animation_.progress(date));
     // QPaintDeviceWindow::update() marks the window dirty and asks for the next frame through
     // requestUpdate(), which the platform delivers at the display's refresh.
     update();
+}
+
+void AlertEffectView::hideEvent(QHideEvent* event) {
+    caches_->clear();
+    QRasterWindow::hideEvent(event);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class Clock;
+class RasterCaches;
 
 // A transparent, click-through window that draws a built-in alert effect and redraws it on every
 // display frame of its screen. Frames are paced by QWindow::requestUpdate() (through update()), which
@@ -28,9 +29,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Drops what the pixel routines kept for this screen: a hidden overlay draws nothing.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     AlertEffectAnimation animation_;
     std::unique_ptr<Clock> ownClock_;
     const Clock* clock_;
+    std::unique_ptr<RasterCaches> caches_;
 };

@@ -5,7 +5,8 @@
 
 // The last few values a costly computation gave, most recently used first. find() returns the value
 // that `matches` accepts, or makes one with `make` (dropping the least recently used beyond the
-// capacity). The effect routines keep one per thread for what stays the same from frame to frame.
+// capacity). The pixel routines keep them in a view's RasterCaches for what stays the same from frame
+// to frame.
 template <typename Value> class RecentlyUsed {
 public:
     explicit RecentlyUsed(std::size_t capacity)

@@ -4,6 +4,7 @@
 #include <QRectF>
 
 class QPainter;
+class RasterCaches;
 
 // A line of some width along a rectangle with square (mitred) corners, solid or dashed with flat dash
 // ends, drawn with our own coverage computation: the same picture as QPainter stroking the rectangle
@@ -19,6 +20,6 @@ struct DashedFrame {
     double phase = 0;
 
     // Returns false, drawing nothing, where the painter is not a raster painter that only scales
-    // uniformly and translates; the caller then strokes through QPainter.
-    bool draw(QPainter& painter, const QColor& color) const;
+    // uniformly and translates; RasterCanvas then strokes the rectangle through QPainter.
+    bool draw(QPainter& painter, RasterCaches& caches, const QColor& color) const;
 };

@@ -1,4 +1,4 @@
-#include "alerts/EffectPaths.h"
+#include "alerts/raster/EffectPaths.h"
 
 #include <QLineF>
 #include <algorithm>

@@ -1,9 +1,12 @@
-#include "alerts/EffectShading.h"
+#include "alerts/raster/EffectShading.h"
 
-#include "alerts/EffectFilters.h"
-#include "alerts/EffectMath.h"
-#include "alerts/EffectRaster.h"
-#include "alerts/RecentlyUsed.h"
+#include "alerts/raster/EffectFilters.h"
+#include "alerts/raster/EffectRaster.h"
+#include "alerts/raster/GradientRamp.h"
+#include "alerts/raster/PixelMath.h"
+#include "alerts/raster/QuarterDirections.h"
+#include "alerts/raster/RasterCaches.h"
+#include "alerts/raster/RecentlyUsed.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -52,47 +55,15 @@ QConicalGradient conic(QPointF centre, double startAngle, const QGradientStops& 
 
 namespace {
 
-using EffectMath::fastAtan2;
+using PixelMath::fastAtan2;
 
 } // namespace
 
-QRgb premultipliedAt(const QGradientStops& stops, double location) {
-    qsizetype next = 0;
-    while (next < stops.size() && stops.at(next).first < location) {
-        ++next;
-    }
-    if (next == 0) {
-        return qPremultiply(stops.front().second.rgba());
-    }
-    if (next == stops.size()) {
-        return qPremultiply(stops.back().second.rgba());
-    }
-    const auto& [fromLocation, from] = stops.at(next - 1);
-    const auto& [toLocation, to] = stops.at(next);
-    const double part =
-        toLocation > fromLocation ? (location - fromLocation) / (toLocation - fromLocation) : 1;
-    const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
-    const double alpha = lerp(from.alphaF(), to.alphaF());
-    const auto channel = [&](double a, double b) {
-        return static_cast<int>(std::lround(255 * lerp(a * from.alphaF(), b * to.alphaF())));
-    };
-    return qRgba(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                 channel(from.blueF(), to.blueF()), static_cast<int>(std::lround(255 * alpha)));
-}
-
 namespace {
 
-// Premultiplied colours of the gradient at evenly spaced locations, interpolated between the stops in
-// premultiplied form as Qt's gradients are. Fine enough that a stop 0.005 apart still spans 20 steps.
+// Premultiplied colours of a conic gradient at evenly spaced locations around the turn. Fine enough that
+// a stop 0.005 apart still spans 20 steps.
 constexpr std::size_t colorTableSize = 4096;
-
-std::vector<QRgb> computeColorTable(const QGradientStops& stops) {
-    std::vector<QRgb> table(colorTableSize);
-    for (std::size_t i = 0; i < colorTableSize; ++i) {
-        table[i] = premultipliedAt(stops, (static_cast<double>(i) + 0.5) / colorTableSize);
-    }
-    return table;
-}
 
 using EffectRaster::coveredPixel;
 
@@ -101,14 +72,21 @@ double overlap(int first, double low, double high) {
     return std::clamp(std::min(first + 1.0, high) - std::max(static_cast<double>(first), low), 0.0, 1.0);
 }
 
-// The colour tables of the last few gradients, most recent first: the stops change only with the
+// The conic colour tables of the last few gradients, most recent first: the stops change only with the
 // progress, the colour and the intensity, so consecutive frames share them.
-const std::vector<QRgb>& colorTable(const QGradientStops& stops) {
-    using Table = std::pair<QGradientStops, std::vector<QRgb>>;
-    thread_local RecentlyUsed<Table> kept(8);
-    return kept
-        .find([&](const Table& table) { return table.first == stops; },
-              [&] { return Table(stops, computeColorTable(stops)); })
+using ConicTable = std::pair<QGradientStops, std::vector<QRgb>>;
+struct KeptConicTables {
+    RecentlyUsed<ConicTable> tables{8};
+};
+
+const std::vector<QRgb>& colorTable(RasterCaches& caches, const QGradientStops& stops) {
+    return caches.kept<KeptConicTables>()
+        .tables
+        .find([&](const ConicTable& table) { return table.first == stops; },
+              [&] {
+                  return ConicTable(
+                      stops, GradientRamp(stops).table(colorTableSize, GradientRamp::Spacing::cellCentres));
+              })
         .second;
 }
 
@@ -242,8 +220,8 @@ EffectRaster::RowShader conicShader(const QTransform& device, QPointF centre, do
 }
 
 // Fills the pieces with the conic gradient at full resolution, pixel by pixel.
-void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF centre, double start,
-                     const std::vector<QRgb>& table) {
+void fillConicPixels(QPainter& painter, RasterCaches& caches, const QList<QRectF>& pieces, QPointF centre,
+                     double start, const std::vector<QRgb>& table) {
     const QTransform device = EffectRaster::toDevice(painter);
     QList<QRect> rects;
     for (const QRectF& piece : pieces) {
@@ -259,12 +237,12 @@ void fillConicPixels(QPainter& painter, const QList<QRectF>& pieces, QPointF cen
             rects[i].setTop(rects[i - 1].bottom() + 1);
         }
     }
-    EffectRaster::drawRows(painter, rects, conicShader(device, centre, start, table));
+    EffectRaster::drawRows(painter, caches, rects, conicShader(device, centre, start, table));
 }
 
 } // namespace
 
-bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPointF to,
+bool fillAxisGradient(QPainter& painter, RasterCaches& caches, const QRectF& rect, QPointF from, QPointF to,
                       const QGradientStops& stops) {
     const bool alongY = from.x() == to.x() && from.y() != to.y();
     const bool alongX = from.y() == to.y() && from.x() != to.x();
@@ -290,16 +268,16 @@ bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPoin
     const double high = alongY ? area.bottom() : area.right();
     const double origin = alongY ? start.y() : start.x();
     const double span = alongY ? end.y() - start.y() : end.x() - start.x();
+    const GradientRamp ramp(stops);
     std::vector<QRgb> profile(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double location = std::clamp((first + i + 0.5 - origin) / span, 0.0, 1.0);
-        profile[static_cast<std::size_t>(i)] =
-            coveredPixel(premultipliedAt(stops, location), overlap(first + i, low, high));
+        profile[static_cast<std::size_t>(i)] = coveredPixel(ramp.at(location), overlap(first + i, low, high));
     }
     // Across the axis only the first and last pixels can be partly covered.
     const double acrossLow = alongY ? area.left() : area.top();
     const double acrossHigh = alongY ? area.right() : area.bottom();
-    EffectRaster::drawRows(painter, {pixels}, [&](int y, int x, int width, QRgb* out) {
+    EffectRaster::drawRows(painter, caches, {pixels}, [&](int y, int x, int width, QRgb* out) {
         if (alongY) {
             const QRgb color = profile[static_cast<std::size_t>(y - first)];
             std::fill_n(out, width, color);
@@ -320,17 +298,22 @@ bool fillAxisGradient(QPainter& painter, const QRectF& rect, QPointF from, QPoin
     return true;
 }
 
-void fillPathConic(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover, QPointF centre,
-                   double startAngle, const QGradientStops& stops) {
-    const double start = std::fmod(startAngle, 2 * std::numbers::pi);
-    if (stops.isEmpty() || !EffectRaster::fillPath(painter, path, cover,
-                                                   conicShader(EffectRaster::toDevice(painter), centre, start,
-                                                               colorTable(stops)))) {
-        painter.fillPath(path, QBrush(conic(centre, startAngle, stops)));
+bool fillPathConic(QPainter& painter, RasterCaches& caches, const QPainterPath& path,
+                   const QList<QRectF>& cover, QPointF centre, double startAngle,
+                   const QGradientStops& stops) {
+    if (!EffectRaster::available(painter)) {
+        return false;
     }
+    if (stops.isEmpty()) {
+        return true;
+    }
+    const double start = std::fmod(startAngle, 2 * std::numbers::pi);
+    return EffectRaster::fillPath(
+        painter, caches, path, cover,
+        conicShader(EffectRaster::toDevice(painter), centre, start, colorTable(caches, stops)));
 }
 
-void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
+void fillConic(QPainter& painter, RasterCaches& caches, const QRectF& area, QPointF centre, double startAngle,
                const QGradientStops& stops) {
     if (stops.isEmpty() || area.isEmpty()) {
         return;
@@ -358,16 +341,16 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
         sector << centre + radius * QPointF(std::cos(angle), std::sin(angle));
     }
     const QList<QRectF> pieces = rowsCovering(sector, area);
-    const auto& table = colorTable(stops);
+    const auto& table = colorTable(caches, stops);
     const double start = std::fmod(startAngle, turn);
     if (EffectRaster::available(painter)) {
-        fillConicPixels(painter, pieces, centre, start, table);
+        fillConicPixels(painter, caches, pieces, centre, start, table);
         return;
     }
     constexpr int reduction = 4;
     // The whole small image is computed, margin included, so smooth scaling at the edge of a piece
     // samples the gradient.
-    EffectFilters::drawReduced(painter, pieces, reduction, [&](QPainter& layer) {
+    EffectFilters::drawReduced(painter, caches, pieces, reduction, [&](QPainter& layer) {
         auto* image = dynamic_cast<QImage*>(layer.device());
         if (image == nullptr || image->format() != QImage::Format_ARGB32_Premultiplied) {
             layer.fillRect(area.adjusted(-16, -16, 16, 16), QBrush(conic(centre, startAngle, stops)));
@@ -407,61 +390,10 @@ void fillConic(QPainter& painter, const QRectF& area, QPointF centre, double sta
 
 } // namespace EffectShading
 
-namespace EffectShading {
-
-GradientRamp::GradientRamp(const QGradientStops& stops) {
-    stops_.reserve(static_cast<std::size_t>(stops.size()));
-    for (const auto& [location, color] : stops) {
-        const double alpha = color.alphaF();
-        stops_.push_back({location, 255 * alpha, 255 * alpha * color.redF(), 255 * alpha * color.greenF(),
-                          255 * alpha * color.blueF()});
-    }
-}
-
-QRgb GradientRamp::at(double location) const {
-    if (stops_.empty()) {
-        return 0;
-    }
-    const auto pack = [](double a, double r, double g, double b) {
-        return qRgba(static_cast<int>(r + 0.5), static_cast<int>(g + 0.5), static_cast<int>(b + 0.5),
-                     static_cast<int>(a + 0.5));
-    };
-    if (location <= stops_.front().location) {
-        const Stop& s = stops_.front();
-        return pack(s.alpha, s.red, s.green, s.blue);
-    }
-    std::size_t next = 1;
-    while (next < stops_.size() && stops_[next].location < location) {
-        ++next;
-    }
-    if (next == stops_.size()) {
-        const Stop& s = stops_.back();
-        return pack(s.alpha, s.red, s.green, s.blue);
-    }
-    const Stop& from = stops_[next - 1];
-    const Stop& to = stops_[next];
-    const double span = to.location - from.location;
-    const double part = span > 0 ? (location - from.location) / span : 1;
-    const auto lerp = [part](double a, double b) { return a + (b - a) * part; };
-    return pack(lerp(from.alpha, to.alpha), lerp(from.red, to.red), lerp(from.green, to.green),
-                lerp(from.blue, to.blue));
-}
-
-} // namespace EffectShading
-
 namespace {
 
 // Colours of a gradient at Qt's resolution: entry i holds location i / (size − 1).
 constexpr int radialTableSize = 1024;
-
-std::vector<QRgb> rampTable(const QGradientStops& stops) {
-    const EffectShading::GradientRamp ramp(stops);
-    std::vector<QRgb> table(radialTableSize);
-    for (int i = 0; i < radialTableSize; ++i) {
-        table[static_cast<std::size_t>(i)] = ramp.at(static_cast<double>(i) / (radialTableSize - 1));
-    }
-    return table;
-}
 
 // Half the width of the ellipse with radii rx and ry on a row dy from its centre; −1 where it misses.
 double halfChord(double rx, double ry, double dy) {
@@ -476,7 +408,8 @@ double halfChord(double rx, double ry, double dy) {
 
 namespace EffectShading {
 
-bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, const QGradientStops& stops) {
+bool fillEllipseRadial(QPainter& painter, RasterCaches& caches, QPointF centre, double rx, double ry,
+                       const QGradientStops& stops) {
     if (!EffectRaster::available(painter)) {
         return false;
     }
@@ -487,7 +420,8 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
     const QPointF c = device.map(centre);
     const double a = rx * std::abs(device.m11()); // radii in device pixels
     const double b = ry * std::abs(device.m22());
-    const std::vector<QRgb> table = rampTable(stops);
+    const std::vector<QRgb> table =
+        GradientRamp(stops).table(radialTableSize, GradientRamp::Spacing::endToEnd);
     const QRgb* colors = table.data();
     // Pixels farther than `margin` inside the edge are fully covered; beyond it outside, not at all.
     constexpr double margin = 1.5;
@@ -582,7 +516,7 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
     const bool symmetric = std::abs(doubled - std::round(doubled)) < 1e-9;
     const int mirror = static_cast<int>(std::lround(doubled)) - 1;
     const int axis = (mirror + 1) >> 1; // the first column right of or on the axis
-    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+    EffectRaster::drawRows(painter, caches, rects, [&](int y, int x, int count, QRgb* pixels) {
         if (!symmetric) {
             shadeRow(y, x, count, pixels);
             return;
@@ -615,108 +549,6 @@ bool fillEllipseRadial(QPainter& painter, QPointF centre, double rx, double ry, 
 
 namespace {
 
-// The colour table of conicShader(), from the stops' premultiplied colours directly: built for every
-// frame where the colours change with the progress.
-std::vector<QRgb> conicTable(const QGradientStops& stops) {
-    const EffectShading::GradientRamp ramp(stops);
-    std::vector<QRgb> table(EffectShading::colorTableSize);
-    for (std::size_t i = 0; i < EffectShading::colorTableSize; ++i) {
-        table[i] = ramp.at((static_cast<double>(i) + 0.5) / EffectShading::colorTableSize);
-    }
-    return table;
-}
-
-// The direction of every pixel of a screen seen from a centre on the pixel grid's axes of symmetry,
-// for one quarter of the screen: the other quarters mirror it. Directions are in 2¹⁸ parts of a turn
-// (a quarter turn is 2¹⁶), measured from the positive x axis towards the positive y axis. A screen's
-// radar turns about the same centre in every frame, so the directions are computed once.
-class QuarterDirections {
-public:
-    static constexpr std::uint32_t quarter = 1u << 16;
-
-    // Pixel column x lies |x + 0.5 − centre.x| device pixels from the centre; scaleX and scaleY turn
-    // device pixels into drawing units. Returns nullptr where the centre is not on an axis of symmetry.
-    static const QuarterDirections* of(QSize device, QPointF centre, double scaleX, double scaleY) {
-        const auto onAxis = [](double v) { return std::abs(2 * v - std::round(2 * v)) < 1e-9; };
-        if (!onAxis(centre.x()) || !onAxis(centre.y()) || scaleX <= 0 || scaleY <= 0) {
-            return nullptr;
-        }
-        // One per screen's view, for up to four screens (1 MB at 1920x1080, 4 MB at 3840x2160), most
-        // recent first.
-        thread_local RecentlyUsed<QuarterDirections> kept(4);
-        return &kept.find(
-            [&](const QuarterDirections& d) {
-                return d.device_ == device && d.centre_ == centre && d.scaleX_ == scaleX &&
-                       d.scaleY_ == scaleY;
-            },
-            [&] { return QuarterDirections(device, centre, scaleX, scaleY); });
-    }
-
-    QuarterDirections(QSize device, QPointF centre, double scaleX, double scaleY)
-        : device_(device)
-        , centre_(centre)
-        , scaleX_(scaleX)
-        , scaleY_(scaleY) {
-        // Offsets of pixel centres from the centre are k + halfX for k = 0, 1, …
-        halfX_ = std::abs(centre.x() - std::round(centre.x())) < 0.25 ? 0.5 : 0.0;
-        halfY_ = std::abs(centre.y() - std::round(centre.y())) < 0.25 ? 0.5 : 0.0;
-        columns_ = static_cast<int>(std::ceil(std::max(centre.x(), device.width() - centre.x()))) + 1;
-        const int rows = static_cast<int>(std::ceil(std::max(centre.y(), device.height() - centre.y()))) + 1;
-        angles_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows));
-        const double perRadian = 4.0 * quarter / (2 * std::numbers::pi);
-        for (int row = 0; row < rows; ++row) {
-            const double dy = (row + halfY_) * scaleY;
-            std::uint16_t* line =
-                angles_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
-            for (int column = 0; column < columns_; ++column) {
-                const double angle = EffectShading::fastAtan2(dy, (column + halfX_) * scaleX) * perRadian;
-                line[column] =
-                    static_cast<std::uint16_t>(std::min(std::lround(angle), static_cast<long>(quarter - 1)));
-            }
-        }
-    }
-
-    // Shades device pixels [x, x + count) of row y from the colour table, location 0 at `start`
-    // (in parts of a turn).
-    void shade(int y, int x, int count, QRgb* pixels, std::uint32_t start, const QRgb* colors,
-               int tableBits) const {
-        const double dy = y + 0.5 - centre_.y();
-        const auto row = static_cast<std::size_t>(std::lround(std::abs(dy) - halfY_));
-        const std::uint16_t* line = angles_.data() + row * static_cast<std::size_t>(columns_);
-        constexpr std::uint32_t turnMask = 4 * quarter - 1;
-        const int shift = 18 - tableBits;
-        // Left of the centre column the angle is a half turn minus (below) or plus (above) the
-        // quarter's; right of it, the quarter's (below) or a whole turn minus it (above).
-        const bool below = dy >= 0;
-        const int split = std::clamp(static_cast<int>(std::ceil(centre_.x() - 0.5 - 1e-9)), x, x + count);
-        if (split > x) {
-            const std::uint32_t base = 2 * quarter - start;
-            const auto first = static_cast<std::size_t>(std::lround(centre_.x() - (x + 0.5) - halfX_));
-            for (int i = 0; i < split - x; ++i) {
-                const std::uint32_t direction = line[first - static_cast<std::size_t>(i)];
-                pixels[i] = colors[((below ? base - direction : base + direction) & turnMask) >> shift];
-            }
-        }
-        if (split < x + count) {
-            const std::uint32_t base = (below ? 0 : 4 * quarter) - start;
-            const auto first = static_cast<std::size_t>(std::lround(split + 0.5 - centre_.x() - halfX_));
-            QRgb* out = pixels + (split - x);
-            for (int i = 0; i < x + count - split; ++i) {
-                const std::uint32_t direction = line[first + static_cast<std::size_t>(i)];
-                out[i] = colors[((below ? base + direction : base - direction) & turnMask) >> shift];
-            }
-        }
-    }
-
-private:
-    QSize device_;
-    QPointF centre_;
-    double scaleX_, scaleY_;
-    double halfX_ = 0, halfY_ = 0;
-    int columns_ = 0;
-    std::vector<std::uint16_t> angles_;
-};
-
 // The columns [first, end) of a row at `dy` below the centre (drawing coordinates, x relative to the
 // centre) whose directions lie clockwise between `from` and `to`, at most half a turn apart.
 std::pair<double, double> wedgeColumns(double dy, QPointF from, QPointF to) {
@@ -745,10 +577,10 @@ std::pair<double, double> wedgeColumns(double dy, QPointF from, QPointF to) {
 
 namespace EffectShading {
 
-void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, double startAngle,
-                    const QGradientStops& stops) {
+void fillConicWedge(QPainter& painter, RasterCaches& caches, const QRectF& area, QPointF centre,
+                    double startAngle, const QGradientStops& stops) {
     if (!EffectRaster::available(painter)) {
-        fillConic(painter, area, centre, startAngle, stops);
+        fillConic(painter, caches, area, centre, startAngle, stops);
         return;
     }
     if (stops.isEmpty() || area.isEmpty()) {
@@ -808,11 +640,11 @@ void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, doubl
             rects << QRect(QPoint(left, top), QPoint(right - 1, bottom));
         }
     }
-    const std::vector<QRgb> table = conicTable(stops);
+    const std::vector<QRgb>& table = colorTable(caches, stops);
     const QPaintDevice* target = painter.device();
     const double ratio = target->devicePixelRatioF();
     const QuarterDirections* directions = QuarterDirections::of(
-        QSize(static_cast<int>(target->width() * ratio), static_cast<int>(target->height() * ratio)),
+        caches, QSize(static_cast<int>(target->width() * ratio), static_cast<int>(target->height() * ratio)),
         device.map(centre), toLogical.m11(), toLogical.m22());
     EffectRaster::RowShader shade;
     if (directions != nullptr) {
@@ -826,7 +658,7 @@ void fillConicWedge(QPainter& painter, const QRectF& area, QPointF centre, doubl
     } else {
         shade = conicShader(device, centre, start, table);
     }
-    EffectRaster::drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+    EffectRaster::drawRows(painter, caches, rects, [&](int y, int x, int count, QRgb* pixels) {
         const auto [l, r] = columns(y);
         const int first = std::clamp(l, x, x + count);
         const int end = std::clamp(r, first, x + count);

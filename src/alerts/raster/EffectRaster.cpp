@@ -1,6 +1,7 @@
-#include "alerts/EffectRaster.h"
+#include "alerts/raster/EffectRaster.h"
 
-#include "alerts/RecentlyUsed.h"
+#include "alerts/raster/RasterCaches.h"
+#include "alerts/raster/RecentlyUsed.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -23,6 +24,10 @@ namespace {
 
 // Rows per image: small enough that Qt blends each image on the calling thread, in one go.
 constexpr int stripRows = 32;
+
+struct StripImage {
+    QImage image;
+};
 
 // Half the width of the disc of radius r on a row dy from its centre; −1 where the row misses it.
 inline double halfChord(double r, double dy) {
@@ -111,10 +116,14 @@ Coverage computeCoverage(const QPainterPath& path, const QTransform& device, con
 }
 
 // The coverages of the last few shapes, most recent first. An effect keeps up to five shapes a frame
-// (a line and the blur layers of four edges), and one view per screen draws it: room for four screens.
-const Coverage& coverageOf(const QPainterPath& path, const QTransform& device, const QList<QRect>& rects) {
-    thread_local RecentlyUsed<Coverage> kept(20);
-    return kept.find(
+// (a line and the blur layers of four edges), with room for a change of size.
+struct KeptCoverages {
+    RecentlyUsed<Coverage> coverages{8};
+};
+
+const Coverage& coverageOf(RasterCaches& caches, const QPainterPath& path, const QTransform& device,
+                           const QList<QRect>& rects) {
+    return caches.kept<KeptCoverages>().coverages.find(
         [&](const Coverage& c) { return c.device == device && c.rects == rects && c.path == path; },
         [&] { return computeCoverage(path, device, rects); });
 }
@@ -133,13 +142,14 @@ QTransform toDevice(const QPainter& painter) {
     return painter.deviceTransform();
 }
 
-void drawRows(QPainter& painter, const QList<QRect>& deviceRects, const RowShader& shade) {
+void drawRows(QPainter& painter, RasterCaches& caches, const QList<QRect>& deviceRects,
+              const RowShader& shade) {
     const QPaintDevice* device = painter.device();
     const double ratio = device->devicePixelRatioF();
     const QRect deviceArea(0, 0, static_cast<int>(device->width() * ratio),
                            static_cast<int>(device->height() * ratio));
-    // One scratch image, reused for every strip of every call on this thread.
-    thread_local QImage strip;
+    // One scratch image, reused for every strip of every call.
+    QImage& strip = caches.kept<StripImage>().image;
     painter.save();
     painter.resetTransform();
     // Undo what remains (the device's pixel ratio), so that an image lands on device pixels 1:1.
@@ -165,15 +175,15 @@ void drawRows(QPainter& painter, const QList<QRect>& deviceRects, const RowShade
     painter.restore();
 }
 
-bool fillPath(QPainter& painter, const QPainterPath& path, const QList<QRectF>& cover,
+bool fillPath(QPainter& painter, RasterCaches& caches, const QPainterPath& path, const QList<QRectF>& cover,
               const RowShader& shade) {
     if (!available(painter)) {
         return false;
     }
     const QTransform device = toDevice(painter);
-    const Coverage& coverage = coverageOf(path, device, deviceRectsCovering(device, cover));
+    const Coverage& coverage = coverageOf(caches, path, device, deviceRectsCovering(device, cover));
     qsizetype current = 0;
-    drawRows(painter, coverage.rects, [&](int y, int x, int count, QRgb* pixels) {
+    drawRows(painter, caches, coverage.rects, [&](int y, int x, int count, QRgb* pixels) {
         while (!coverage.rects.at(current).contains(x, y)) {
             current = (current + 1) % coverage.rects.size();
         }
@@ -200,7 +210,8 @@ bool fillPath(QPainter& painter, const QPainterPath& path, const QList<QRectF>& 
     return true;
 }
 
-bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width, const QColor& color) {
+bool strokeCircle(QPainter& painter, RasterCaches& caches, QPointF centre, double radius, double width,
+                  const QColor& color) {
     if (!available(painter)) {
         return false;
     }
@@ -246,7 +257,7 @@ bool strokeCircle(QPainter& painter, QPointF centre, double radius, double width
         rects << QRect(QPoint(left, top), QPoint(static_cast<int>(std::ceil(c.x() - hole)), bottom));
         rects << QRect(QPoint(static_cast<int>(std::floor(c.x() + hole)) + 1, top), QPoint(right, bottom));
     }
-    drawRows(painter, rects, [&](int y, int x, int count, QRgb* pixels) {
+    drawRows(painter, caches, rects, [&](int y, int x, int count, QRgb* pixels) {
         const double dy = y + 0.5 - c.y();
         // Pixels whose coverage is surely 0 or 1 need no square root.
         const double clearOutside = halfChord(outer + 0.5, dy);
@@ -317,7 +328,7 @@ inline QRgb over(QRgb source, QRgb destination) {
     return source + (rb | ag);
 }
 
-using EffectRaster::coveredPixel;
+using PixelMath::coveredPixel;
 
 void fillRun(QRgb* pixels, int count, QRgb color) {
     int i = 0;
@@ -378,6 +389,14 @@ struct ShapeRow {
     QRgb color = 0;
     int first = 0; // leftmost and one past the rightmost pixel touched
     int end = 0;
+};
+
+// The band image and the rows and pieces of a band, kept between calls so that their memory is not
+// allocated again for every frame.
+struct RowShapeScratch {
+    QImage band;
+    std::vector<ShapeRow> shapeRows;
+    std::vector<RowPiece> pieces;
 };
 
 // Composes one shape row onto `pixels`, which hold the device pixels from column `origin` on, no
@@ -469,7 +488,7 @@ void composeRow(const ShapeRow& row, std::span<const RowPiece> pieces, QRgb* pix
 
 namespace EffectRaster {
 
-bool fillRowShapes(QPainter& painter, const QList<RowShape>& shapes) {
+bool fillRowShapes(QPainter& painter, RasterCaches& caches, const QList<RowShape>& shapes) {
     if (!available(painter) || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
         return false;
     }
@@ -516,14 +535,14 @@ bool fillRowShapes(QPainter& painter, const QList<RowShape>& shapes) {
 
     // Rows per image: about a quarter of a megabyte, so that the image stays in the cache.
     const int bandRows = std::clamp(65536 / deviceWidth, 4, 32);
-    thread_local QImage band;
+    RowShapeScratch& scratch = caches.kept<RowShapeScratch>();
+    QImage& band = scratch.band;
     if (band.width() < deviceWidth || band.height() < bandRows) {
         band = QImage(std::max(band.width(), deviceWidth), std::max(band.height(), bandRows),
                       QImage::Format_ARGB32_Premultiplied);
     }
-    // Kept between calls, so that their memory is not allocated again for every frame.
-    thread_local std::vector<ShapeRow> shapeRows;
-    thread_local std::vector<RowPiece> pieces;
+    std::vector<ShapeRow>& shapeRows = scratch.shapeRows;
+    std::vector<RowPiece>& pieces = scratch.pieces;
 
     painter.save();
     painter.resetTransform();

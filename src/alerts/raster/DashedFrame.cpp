@@ -1,7 +1,7 @@
-#include "alerts/DashedFrame.h"
+#include "alerts/raster/DashedFrame.h"
 
-#include "alerts/EffectMath.h"
-#include "alerts/EffectRaster.h"
+#include "alerts/raster/EffectRaster.h"
+#include "alerts/raster/PixelMath.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -44,7 +44,7 @@ struct Pattern {
 
 } // namespace
 
-bool DashedFrame::draw(QPainter& painter, const QColor& color) const {
+bool DashedFrame::draw(QPainter& painter, RasterCaches& caches, const QColor& color) const {
     if (!EffectRaster::available(painter)) {
         return false;
     }
@@ -65,7 +65,7 @@ bool DashedFrame::draw(QPainter& painter, const QColor& color) const {
     const double period = dash + gap;
     // The offset into the pattern as the pen takes it (see EffectStroke::dashed).
     const Pattern pattern{dash * scale, period * scale,
-                          solidLine ? 0.0 : EffectMath::frac(phase / period) * period * scale, solidLine};
+                          solidLine ? 0.0 : PixelMath::frac(phase / period) * period * scale, solidLine};
     // Where each side starts along the line, and whether a dash runs through each corner: then the mitre
     // join fills the corner's outer quarter.
     const double rightStart = across, bottomStart = across + down, leftStart = 2 * across + down;
@@ -179,7 +179,7 @@ bool DashedFrame::draw(QPainter& painter, const QColor& color) const {
     };
     const auto topAlongLevels = levels(topAlong), bottomAlongLevels = levels(bottomAlong);
     const auto leftAcrossLevels = levels(leftAcross), rightAcrossLevels = levels(rightAcross);
-    EffectRaster::drawRows(painter, strips, [&](int y, int x, int count, QRgb* out) {
+    EffectRaster::drawRows(painter, caches, strips, [&](int y, int x, int count, QRgb* out) {
         const auto row = static_cast<std::size_t>(y - pixels.top());
         const bool cornerRow = near(y, top) || near(y, bottom);
         // Along the top and bottom a row's coverage is its share across the band times each column's

@@ -1,6 +1,6 @@
-#include "alerts/EffectStroke.h"
+#include "alerts/raster/EffectStroke.h"
 
-#include "alerts/EffectMath.h"
+#include "alerts/raster/PixelMath.h"
 
 #include <QPainterPathStroker>
 
@@ -10,7 +10,7 @@ QPen dashed(const QBrush& brush, double width, double dash, double gap, double p
     QPen result = pen(brush, width);
     result.setDashPattern({dash / width, gap / width});
     const double period = dash + gap;
-    result.setDashOffset(EffectMath::frac(phase / period) * period / width);
+    result.setDashOffset(PixelMath::frac(phase / period) * period / width);
     return result;
 }
 

@@ -1,8 +1,10 @@
-#include "alerts/RoundedTrack.h"
+#include "alerts/raster/RoundedTrack.h"
 
-#include "alerts/EffectMath.h"
-#include "alerts/EffectRaster.h"
-#include "alerts/RecentlyUsed.h"
+#include "alerts/raster/EffectPaths.h"
+#include "alerts/raster/EffectRaster.h"
+#include "alerts/raster/PixelMath.h"
+#include "alerts/raster/RasterCaches.h"
+#include "alerts/raster/RecentlyUsed.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -56,7 +58,7 @@ Place locate(const Loop& loop, double x, double y) {
     const double qy = std::abs(dy) - loop.straightY();
     if (qx > 0 && qy > 0) {
         // Angle from the corner's centre: 0 pointing sideways, a quarter turn pointing up or down.
-        const double angle = EffectMath::fastAtan2(qy, qx);
+        const double angle = PixelMath::fastAtan2(qy, qx);
         const double distance = std::abs(std::hypot(qx, qy) - loop.r);
         if (dx >= 0 && dy < 0) {
             return {distance, loop.topRightCorner() + loop.r * (quarterTurn - angle)};
@@ -172,11 +174,14 @@ TrackPixels computePixels(const QTransform& device, const RoundedTrack& track) {
     return pixels;
 }
 
-// The pixels of the last few tracks, most recent first: a track and its shadow's four layers for each
-// screen's view, for up to four screens.
-const TrackPixels& pixelsOf(const QTransform& device, const RoundedTrack& track) {
-    thread_local RecentlyUsed<TrackPixels> kept(20);
-    return kept.find(
+// The pixels of the last few tracks, most recent first: a track and its shadow's four layers, with
+// room for a change of size.
+struct KeptTracks {
+    RecentlyUsed<TrackPixels> tracks{8};
+};
+
+const TrackPixels& pixelsOf(RasterCaches& caches, const QTransform& device, const RoundedTrack& track) {
+    return caches.kept<KeptTracks>().tracks.find(
         [&](const TrackPixels& p) {
             return p.device == device && p.rect == track.rect && p.radius == track.radius &&
                    p.width == track.width;
@@ -204,7 +209,19 @@ double RoundedTrack::length() const {
     return loopOnDevice(QTransform(), *this).length();
 }
 
-bool RoundedTrack::draw(QPainter& painter, double fraction, const QColor& color) const {
+QPainterPath RoundedTrack::path() const {
+    QPainterPath loop;
+    const double midX = rect.center().x();
+    loop.moveTo(midX, rect.top());
+    EffectPaths::addTangentArc(loop, rect.topRight(), rect.bottomRight(), radius);
+    EffectPaths::addTangentArc(loop, rect.bottomRight(), rect.bottomLeft(), radius);
+    EffectPaths::addTangentArc(loop, rect.bottomLeft(), rect.topLeft(), radius);
+    EffectPaths::addTangentArc(loop, rect.topLeft(), QPointF(midX, rect.top()), radius);
+    loop.lineTo(midX, rect.top());
+    return loop;
+}
+
+bool RoundedTrack::draw(QPainter& painter, RasterCaches& caches, double fraction, const QColor& color) const {
     if (!EffectRaster::available(painter)) {
         return false;
     }
@@ -215,7 +232,7 @@ bool RoundedTrack::draw(QPainter& painter, double fraction, const QColor& color)
     if (fraction <= 0 || width <= 0 || color.alpha() == 0) {
         return true;
     }
-    const TrackPixels& pixels = pixelsOf(device, *this);
+    const TrackPixels& pixels = pixelsOf(caches, device, *this);
     const Loop& loop = pixels.loop;
     const bool whole = fraction >= 1;
     const double end = fraction * loop.length();
@@ -225,10 +242,10 @@ bool RoundedTrack::draw(QPainter& painter, double fraction, const QColor& color)
     QRgb shades[256];
     const QRgb solid = qPremultiply(color.rgba());
     for (int level = 0; level < 256; ++level) {
-        shades[level] = EffectRaster::coveredPixel(solid, static_cast<std::uint8_t>(level));
+        shades[level] = PixelMath::coveredPixel(solid, static_cast<std::uint8_t>(level));
     }
     qsizetype current = 0;
-    EffectRaster::drawRows(painter, pixels.strips, [&](int y, int x, int count, QRgb* out) {
+    EffectRaster::drawRows(painter, caches, pixels.strips, [&](int y, int x, int count, QRgb* out) {
         while (!pixels.strips.at(current).contains(x, y)) {
             current = (current + 1) % pixels.strips.size();
         }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 
 class QPainter;
+class RasterCaches;
 
 // A line of some width along a rectangle with circular corners, drawn with our own coverage
 // computation: it starts at the middle of the top edge and runs clockwise on screen. The coverage of
@@ -18,9 +20,12 @@ struct RoundedTrack {
     // The loop's length in drawing coordinates.
     double length() const;
 
+    // The loop as a path, from the middle of the top edge clockwise, for stroking through QPainter.
+    QPainterPath path() const;
+
     // Draws the track from its start up to `fraction` of its length, with round caps at both ends, or,
-    // from a fraction of 1 on, the whole loop without ends. Returns false, drawing nothing, where the
-    // painter is not a raster painter that only scales uniformly and translates; the caller then draws
-    // the path through QPainter.
-    bool draw(QPainter& painter, double fraction, const QColor& color) const;
+    // from a fraction of 1 on, the whole loop without ends. The coverage is kept in `caches`. Returns
+    // false, drawing nothing, where the painter is not a raster painter that only scales uniformly and
+    // translates; RasterCanvas then strokes path() through QPainter.
+    bool draw(QPainter& painter, RasterCaches& caches, double fraction, const QColor& color) const;
 };

@@ -8,8 +8,9 @@
 #include <functional>
 
 class QPainter;
+class RasterCaches;
 
-// Blur and shadow for the effect routines. QPainter has neither, so the shape is drawn into an
+// Blur and shadow for the pixel routines. QPainter has neither, so the shape is drawn into an
 // offscreen image that covers only the area the filtered result can reach, filtered there and drawn
 // back. Large radii are filtered at a reduced resolution, which a Gaussian hides completely.
 //
@@ -23,17 +24,19 @@ namespace EffectFilters {
 using Painting = std::function<void(QPainter&)>;
 
 // Draws what `paint` draws through a Gaussian blur, at the painter's opacity.
-void drawBlurred(QPainter& painter, const QList<QRectF>& reach, double radius, const Painting& paint);
+void drawBlurred(QPainter& painter, RasterCaches& caches, const QList<QRectF>& reach, double radius,
+                 const Painting& paint);
 
 // Draws the shadow of what `paint` draws (its coverage in `shadowColor`, blurred and offset), then
 // the drawing itself on top, both at the painter's opacity.
-void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor& shadowColor, double radius,
-                    QPointF offset, const Painting& paint);
+void drawWithShadow(QPainter& painter, RasterCaches& caches, const QList<QRectF>& reach,
+                    const QColor& shadowColor, double radius, QPointF offset, const Painting& paint);
 
 // Draws what `paint` draws at 1/reduction of the device resolution and scales it back up smoothly:
 // for content without sharp detail (wide gradients) that is much cheaper and looks the same. Only the
 // `pieces` are drawn; they must not overlap.
-void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, const Painting& paint);
+void drawReduced(QPainter& painter, RasterCaches& caches, const QList<QRectF>& pieces, int reduction,
+                 const Painting& paint);
 
 // The band of the given thickness along the inside of `bounds`, as four non-overlapping strips.
 QList<QRectF> edgeBand(const QRectF& bounds, double thickness);

@@ -1,6 +1,7 @@
-#include "alerts/EffectFilters.h"
+#include "alerts/raster/EffectFilters.h"
 
-#include "alerts/EffectRaster.h"
+#include "alerts/raster/EffectRaster.h"
+#include "alerts/raster/RasterCaches.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -131,7 +132,27 @@ void mixRows(const QRgb* upper, const QRgb* lower, std::uint32_t weight, QRgb* o
 // samples at pixel centres as QPainter's smooth scaling takes them. Computed here: Qt's scaled image
 // drawing runs through generic per-pixel code and hands every large draw to its thread pool, which
 // costs more than the scaling. Each layer row is widened once; device rows mix the two nearest.
-void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, QPointF deviceOffset) {
+// Two widened layer rows and the layer columns of each device column, kept between calls.
+struct WideRow {
+    int index = -1;
+    bool empty = true;
+    std::vector<QRgb> pixels;
+};
+
+// The two layer columns each device column mixes, and the weight of the second.
+struct Columns {
+    int index;
+    int next;
+    std::uint32_t weight;
+};
+
+struct CompositeScratch {
+    WideRow wide[2];
+    std::vector<Columns> columns;
+};
+
+void compositeRows(QPainter& painter, RasterCaches& caches, const Layer& layer, const QRect& target,
+                   QPointF deviceOffset) {
     const QRect area = target.translated(qRound(deviceOffset.x()), qRound(deviceOffset.y()));
     const QImage& image = layer.image;
     const int width = image.width();
@@ -145,23 +166,13 @@ void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, Q
     const auto uStep = static_cast<std::int64_t>(std::llround(inverse * fraction * 256));
     const std::int64_t uStart = std::llround((u0 + area.left() * inverse) * fraction * 256);
 
-    struct WideRow {
-        int index = -1;
-        bool empty = true;
-        std::vector<QRgb> pixels;
-    };
-    thread_local WideRow wide[2];
+    CompositeScratch& scratch = caches.kept<CompositeScratch>();
+    WideRow(&wide)[2] = scratch.wide;
     for (WideRow& row : wide) {
         row.index = -1;
         row.pixels.resize(static_cast<std::size_t>(area.width()));
     }
-    // The two layer columns each device column mixes, and the weight of the second.
-    struct Columns {
-        int index;
-        int next;
-        std::uint32_t weight;
-    };
-    thread_local std::vector<Columns> columns;
+    std::vector<Columns>& columns = scratch.columns;
     columns.resize(static_cast<std::size_t>(area.width()));
     std::int64_t u = uStart;
     for (Columns& column : columns) {
@@ -187,7 +198,7 @@ void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, Q
         }
         return row;
     };
-    EffectRaster::drawRows(painter, {area}, [&](int y, int x, int count, QRgb* pixels) {
+    EffectRaster::drawRows(painter, caches, {area}, [&](int y, int x, int count, QRgb* pixels) {
         const Sample sample = sampleAt(std::llround((v0 + y * inverse) * fraction), height);
         const WideRow& upper = widened(sample.index);
         const WideRow& lower = widened(std::min(sample.index + 1, height - 1));
@@ -204,9 +215,10 @@ void compositeRows(QPainter& painter, const Layer& layer, const QRect& target, Q
 }
 
 // Draws `target` (device pixels) of the layer back onto the painter, shifted by `deviceOffset`.
-void composite(QPainter& painter, const Layer& layer, const QRect& target, QPointF deviceOffset) {
+void composite(QPainter& painter, RasterCaches& caches, const Layer& layer, const QRect& target,
+               QPointF deviceOffset) {
     if (EffectRaster::available(painter)) {
-        compositeRows(painter, layer, target, deviceOffset);
+        compositeRows(painter, caches, layer, target, deviceOffset);
         return;
     }
     const QRectF source((target.left() - layer.origin.x()) / static_cast<double>(layer.scale),
@@ -221,8 +233,8 @@ void composite(QPainter& painter, const Layer& layer, const QRect& target, QPoin
     painter.restore();
 }
 
-void composite(QPainter& painter, const Layer& layer, QPointF deviceOffset) {
-    composite(painter, layer, layer.target, deviceOffset);
+void composite(QPainter& painter, RasterCaches& caches, const Layer& layer, QPointF deviceOffset) {
+    composite(painter, caches, layer, layer.target, deviceOffset);
 }
 
 // A logical rectangle in device pixels, each edge rounded, so that rectangles sharing an edge share
@@ -371,7 +383,7 @@ void castShadow(QImage& image, const QColor& color, double sigma) {
         const uchar* source = coverage.constScanLine(y);
         auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            target[x] = EffectRaster::coveredPixel(solid, source[x]);
+            target[x] = PixelMath::coveredPixel(solid, source[x]);
         }
     }
 }
@@ -392,7 +404,8 @@ void gaussianBlur(QImage& image, double sigma) {
               gaussianKernel(sigma));
 }
 
-void drawBlurred(QPainter& painter, const QList<QRectF>& reach, double radius, const Painting& paint) {
+void drawBlurred(QPainter& painter, RasterCaches& caches, const QList<QRectF>& reach, double radius,
+                 const Painting& paint) {
     const double sigma = radius * deviceScale(painter.deviceTransform());
     const int scale = reductionFor(sigma);
     const double margin = std::ceil(3 * sigma) + 2 * scale;
@@ -402,12 +415,12 @@ void drawBlurred(QPainter& painter, const QList<QRectF>& reach, double radius, c
         }
         Layer layer = renderLayer(painter, area, margin, scale, paint);
         gaussianBlur(layer.image, sigma / scale);
-        composite(painter, layer, QPointF());
+        composite(painter, caches, layer, QPointF());
     }
 }
 
-void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor& shadowColor, double radius,
-                    QPointF offset, const Painting& paint) {
+void drawWithShadow(QPainter& painter, RasterCaches& caches, const QList<QRectF>& reach,
+                    const QColor& shadowColor, double radius, QPointF offset, const Painting& paint) {
     const QTransform device = painter.deviceTransform();
     const double sigma = radius / 2 * deviceScale(device);
     const int scale = reductionFor(sigma);
@@ -420,12 +433,13 @@ void drawWithShadow(QPainter& painter, const QList<QRectF>& reach, const QColor&
         // The shadow is drawn from where the shape sits, so render the area it is shifted from.
         Layer layer = renderLayer(painter, area.translated(-offset), margin, scale, paint);
         castShadow(layer.image, shadowColor, sigma / scale);
-        composite(painter, layer, deviceOffset);
+        composite(painter, caches, layer, deviceOffset);
     }
     paint(painter);
 }
 
-void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, const Painting& paint) {
+void drawReduced(QPainter& painter, RasterCaches& caches, const QList<QRectF>& pieces, int reduction,
+                 const Painting& paint) {
     QRectF reach;
     for (const QRectF& piece : pieces) {
         reach = reach.united(piece);
@@ -436,7 +450,7 @@ void drawReduced(QPainter& painter, const QList<QRectF>& pieces, int reduction, 
     const int scale = std::clamp(reduction, 1, largestReduction);
     const Layer layer = renderLayer(painter, reach, 2 * scale, scale, paint);
     for (const QRectF& piece : pieces) {
-        composite(painter, layer, roundedDeviceRect(painter, piece), QPointF());
+        composite(painter, caches, layer, roundedDeviceRect(painter, piece), QPointF());
     }
 }
 

@@ -4,7 +4,8 @@
 #include <QPainterPath>
 #include <QPen>
 
-// Stroke styles of the effect routines: butt caps and miter joins with limit 10 unless told otherwise.
+// Stroke styles of the effects and the pixel routines: butt caps and miter joins with limit 10 unless told
+// otherwise.
 namespace EffectStroke {
 
 inline QPen pen(const QBrush& brush, double width, Qt::PenCapStyle cap = Qt::FlatCap) {
