@@ -1,10 +1,10 @@
 #include "app/TrayProgram.h"
 
+#include "alerts/ui/ScreenTint.h"
 #include "app/AppDelegate.h"
 #include "app/Application.h"
-#include "app/simulation/RecordingMenuPanel.h"
-#include "app/simulation/RecordingOverlay.h"
-#include "app/simulation/RecordingStatusItem.h"
+#include "app/MenuPanelWindow.h"
+#include "app/TrayStatusItem.h"
 #include "common/Clock.h"
 #include "common/SystemServices.h"
 #include "platform/linux/DesktopNotification.h"
@@ -19,12 +19,29 @@
 
 namespace {
 
-// The desktop the controller shows things on.
-AppDesktop trayDesktop(Application& app, std::unique_ptr<WakeSignals>& wake) {
+// The desktop the controller shows things on. The tray icon is made at launch, when `delegate` is set.
+AppDesktop trayDesktop(Application& app, AppDelegate*& delegate, std::unique_ptr<WakeSignals>& wake) {
     return AppDesktop{
-        .statusItem = [](std::function<void()>) { return std::make_unique<RecordingStatusItem>(); },
-        .panel = [](PopoverModel&, const PanelCallbacks&) { return std::make_unique<RecordingMenuPanel>(); },
-        .overlay = [&app] { return std::make_unique<RecordingOverlay>(app.clock(), app.timers()); },
+        .statusItem =
+            [&app, &delegate](std::function<void()> onClick) {
+                // The settings live in the panel: both menu entries open it with focus.
+                const auto openPanel = [&delegate] { delegate->openPanel(); };
+                return std::make_unique<TrayStatusItem>(
+                    app.timers(), app.settings(),
+                    TrayStatusItem::Actions{
+                        .click = std::move(onClick), .open = openPanel, .settings = openPanel, .quit = [] {
+                            QCoreApplication::quit();
+                        }});
+            },
+        .panel =
+            [](PopoverModel& model, const PanelCallbacks& callbacks) {
+                return std::make_unique<MenuPanelWindow>(model, callbacks);
+            },
+        .overlay =
+            [&app] {
+                return std::make_unique<ScreenTint>(app.settings(), app.services(), app.clock(),
+                                                    app.timers());
+            },
         .onboarding = {},
         .subscribeToWake =
             [&app, &wake](std::function<void()> woke) {
@@ -80,7 +97,9 @@ int run(const Options& options) {
     }
 
     std::unique_ptr<WakeSignals> wake;
-    AppDelegate delegate(*app, trayDesktop(*app, wake));
+    AppDelegate* delegatePointer = nullptr;
+    AppDelegate delegate(*app, trayDesktop(*app, delegatePointer, wake));
+    delegatePointer = &delegate;
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate,
                          [&delegate] { delegate.openPanel(); });

@@ -25,7 +25,8 @@
     X(lastWeeklyReport, setLastWeeklyReport, instant, Instant, std::nullopt)                                 \
     X(calendarSources, setCalendarSources, list, QStringList, QStringList())                                 \
     X(calendarUserAddresses, setCalendarUserAddresses, list, QStringList, QStringList())                     \
-    X(calendarAccessGranted, setCalendarAccessGranted, flag, bool, false)
+    X(calendarAccessGranted, setCalendarAccessGranted, flag, bool, false)                                    \
+    X(countdownInIcon, setCountdownInIcon, flag, bool, true)
 
 enum class SettingKind { flag, text, instant, list };
 

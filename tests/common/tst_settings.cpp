@@ -35,6 +35,7 @@ void SettingsTest::registeredDefaultsOfTheTable_data() {
     QTest::newRow("onboardingDone") << "onboardingDone" << QVariant(false);
     QTest::newRow("lastReportDay") << "lastReportDay" << QVariant();
     QTest::newRow("lastWeeklyReport") << "lastWeeklyReport" << QVariant();
+    QTest::newRow("countdownInIcon") << "countdownInIcon" << QVariant(true);
 }
 
 void SettingsTest::registeredDefaultsOfTheTable() {

@@ -1,0 +1,24 @@
+#pragma once
+
+class QWindow;
+
+// What an alert overlay window needs from an X11 window manager and compositor, beyond Qt's window
+// flags. Under another platform (offscreen, Wayland) there is nothing to do and every window can be
+// translucent.
+namespace X11Overlay {
+
+// Marks a window that is not yet shown as an overlay: a notification (else utility) window kept above
+// the others, sticky on every desktop and left out of task bars and pagers. Creates the native window
+// when it does not exist yet.
+void prepare(QWindow& window);
+
+// Some window managers put every window into a frame of their own that takes the pointer even where
+// the window's input region is empty (openbox does). Gives such a frame, when it holds nothing but the
+// shown overlay window, the window's empty input region as well. Frames with decorations are left alone.
+void passInputThroughFrame(QWindow& window);
+
+// Whether a translucent window shows what lies below it: on X11 only while a compositing manager owns
+// the _NET_WM_CM_S<n> selection of the display's screen; elsewhere always.
+bool translucencyAvailable();
+
+} // namespace X11Overlay
