@@ -13,8 +13,8 @@ class PopoverModel;
 class Settings;
 class SystemServices;
 
-// The panel model as the tray program would hold it at a moment: the real controller, run on a
-// simulated clock over the minute before that moment, with a desktop that shows nothing, links that are
+// The panel model as the tray program would hold it at a moment: the real controller, simulated
+// over the minute before that moment, with a desktop that shows nothing, links that are
 // never opened, no meeting applications and a punctuality log of its own that is thrown away.
 struct PanelReplay {
     static constexpr double lead = 60;

@@ -1,20 +1,18 @@
 #include "app/simulation/Simulation.h"
 #include "calendar/DemoCalendarStore.h"
+#include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "cli/SharedOptions.h"
 #include "common/Settings.h"
 #include "common/SettingsKeys.h"
-#include "platform/linux/CalendarFeedFetcher.h"
 #include "platform/linux/IcsCalendarStore.h"
 #include "platform/linux/XdgPaths.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -171,12 +169,7 @@ ParsedOptions<SimulateOptions> parseOptions(const CommandArguments& arguments) {
 std::unique_ptr<CalendarStore> readCalendars(Settings& settings, SystemServices&) {
     auto store =
         std::make_unique<IcsCalendarStore>(settings, [](const QString& line) { Output::error(line); });
-    if (store->feedsPending()) {
-        QEventLoop loop;
-        QObject::connect(store.get(), &IcsCalendarStore::feedsSettled, &loop, &QEventLoop::quit);
-        QTimer::singleShot(CalendarFeedFetcher::defaultTimeoutMilliseconds + 5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    CalendarFeeds::waitFor(*store);
     return store;
 }
 

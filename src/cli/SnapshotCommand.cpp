@@ -3,6 +3,7 @@
 #include "app/PanelReplay.h"
 #include "app/TrayIconImage.h"
 #include "calendar/DemoCalendarStore.h"
+#include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
@@ -11,18 +12,15 @@
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "panel/PopoverModel.h"
-#include "platform/linux/CalendarFeedFetcher.h"
 #include "platform/linux/IcsCalendarStore.h"
 #include "platform/linux/QSettingsStore.h"
 #include "ui/SemanticPalette.h"
 #include "ui/ViewSnapshot.h"
 
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -145,23 +143,6 @@ int snapshotBeacon(const SnapshotOptions& options) {
     return save(image, options.out) ? CommandExit::ok : CommandExit::failure;
 }
 
-// Reads the calendar files and links, waiting for the links. False when none can be read.
-bool openCalendars(Application& app) {
-    auto& store = static_cast<IcsCalendarStore&>(app.calendarStore());
-    if (store.feedsPending()) {
-        QEventLoop loop;
-        QObject::connect(&store, &IcsCalendarStore::feedsSettled, &loop, &QEventLoop::quit);
-        // The fetches time out by themselves; this only guards the wait.
-        QTimer::singleShot(CalendarFeedFetcher::defaultTimeoutMilliseconds + 5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (store.readableSourceCount() == 0) {
-        Output::error(QStringLiteral("wendrel: no calendar could be read"));
-        return false;
-    }
-    return true;
-}
-
 std::optional<QVariantMap> panelProperties(const SnapshotOptions& options, Instant at) {
     PanelReplay replay;
     replay.at = at;
@@ -183,7 +164,7 @@ std::optional<QVariantMap> panelProperties(const SnapshotOptions& options, Insta
             return std::make_unique<IcsCalendarStore>(settings,
                                                       [](const QString& line) { Output::error(line); });
         };
-        replay.prepare = openCalendars;
+        replay.prepare = CalendarFeeds::open;
     }
     QVariantMap properties;
     if (!replay.run(

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "calendar/CalendarMonitor.h"
 #include "calendar/DemoCalendarStore.h"
+#include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonFormat.h"
@@ -8,13 +9,10 @@
 #include "cli/SharedOptions.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
-#include "platform/linux/CalendarFeedFetcher.h"
 #include "platform/linux/IcsCalendarStore.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -184,19 +182,7 @@ bool openCalendars(Application& app) {
                            "setting calendarSources, or try --demo"));
         return false;
     }
-    auto& store = static_cast<IcsCalendarStore&>(app.calendarStore());
-    if (store.feedsPending()) {
-        QEventLoop loop;
-        QObject::connect(&store, &IcsCalendarStore::feedsSettled, &loop, &QEventLoop::quit);
-        // The fetches time out by themselves; this only guards the wait.
-        QTimer::singleShot(CalendarFeedFetcher::defaultTimeoutMilliseconds + 5000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (store.readableSourceCount() == 0) {
-        Output::error(QStringLiteral("wendrel: no calendar could be read"));
-        return false;
-    }
-    return true;
+    return CalendarFeeds::open(app);
 }
 
 int runStatus(const StatusOptions& options) {

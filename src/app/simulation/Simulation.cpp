@@ -86,7 +86,10 @@ public:
         });
     }
 
-    void run() {
+    bool run(const std::function<void(const PopoverModel&)>& atEnd) {
+        if (setup_.prepare && !setup_.prepare(app_)) {
+            return false;
+        }
         // Actions are scheduled before the tick, so one at the instant of a tick comes just before it.
         std::vector<std::unique_ptr<Timer>> pending;
         for (const SimulatedAction& action : setup_.actions) {
@@ -97,6 +100,10 @@ public:
         }
         delegate_.launch();
         clock_->advanceTo(setup_.to);
+        if (atEnd) {
+            atEnd(delegate_.model());
+        }
+        return true;
     }
 
 private:
@@ -283,7 +290,8 @@ Simulation::Simulation(Setup setup)
 
 Simulation::~Simulation() = default;
 
-bool Simulation::run(const EventSink& sink, QString* problem) {
+bool Simulation::run(const EventSink& sink, QString* problem,
+                     const std::function<void(const PopoverModel&)>& atEnd) {
     const QTemporaryDir dataFolder;
     if (!dataFolder.isValid()) {
         if (problem) {
@@ -298,6 +306,5 @@ bool Simulation::run(const EventSink& sink, QString* problem) {
         }
         return false;
     }
-    Run(setup_, sink, dataFolder.path()).run();
-    return true;
+    return Run(setup_, sink, dataFolder.path()).run(atEnd);
 }

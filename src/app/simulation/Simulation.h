@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 
+class Application;
 class CalendarStore;
 class Clock;
+class PopoverModel;
 class Settings;
 class SystemServices;
 
@@ -34,15 +36,19 @@ public:
         QString log;
         // Where custom effects are looked up; nothing is written there.
         QString effectsFolder;
+        // Runs with the program's objects built, before it starts; false stops the simulation.
+        std::function<bool(Application&)> prepare;
     };
     using EventSink = std::function<void(const QJsonObject& event)>;
 
     explicit Simulation(Setup setup);
     ~Simulation();
 
-    // Runs the whole span, handing every event to `sink` in order. False (with the reason) when the
-    // simulation could not be set up, for example when the log cannot be copied.
-    bool run(const EventSink& sink, QString* problem = nullptr);
+    // Runs the whole span, handing every event to `sink` in order and the panel model at the end to
+    // `atEnd`. False (with the reason) when the simulation could not be set up, for example when the log
+    // cannot be copied.
+    bool run(const EventSink& sink, QString* problem = nullptr,
+             const std::function<void(const PopoverModel&)>& atEnd = {});
 
 private:
     Setup setup_;
