@@ -51,10 +51,6 @@ bool containsAny(const QString& text, const QStringList& needles, Qt::CaseSensit
                        [&](const QString& needle) { return text.contains(needle, sensitivity); });
 }
 
-void append(QStringList& list, const QStringList& more) {
-    list.append(more);
-}
-
 struct AppWindows {
     RunningApp app;
     std::vector<PresenceElementPtr> windows;
@@ -67,6 +63,73 @@ std::vector<AppWindows> withWindows(PresenceBackend& backend, const std::vector<
         result.push_back({app, backend.windows(app)});
     }
     return result;
+}
+
+QStringList windowTitles(const std::vector<PresenceElementPtr>& windows) {
+    QStringList titles;
+    for (const PresenceElementPtr& window : windows) {
+        if (const std::optional<QString> title = window->title()) {
+            titles.append(*title);
+        }
+    }
+    return titles;
+}
+
+QStringList windowTitles(const std::vector<AppWindows>& apps) {
+    QStringList titles;
+    for (const AppWindows& entry : apps) {
+        titles.append(windowTitles(entry.windows));
+    }
+    return titles;
+}
+
+bool anyTitleContains(const QStringList& titles, const QString& text) {
+    return std::any_of(titles.begin(), titles.end(),
+                       [&](const QString& title) { return title.contains(text, Qt::CaseInsensitive); });
+}
+
+bool showsScreenSharing(const std::vector<AppWindows>& apps) {
+    for (const AppWindows& entry : apps) {
+        for (const PresenceElementPtr& window : entry.windows) {
+            const QString title = window->title().value_or(QString()).toLower();
+            const QString identifier = window->identifier().value_or(QString()).toLower();
+            if (containsAny(title, sharingTitleTexts, Qt::CaseSensitive) ||
+                identifier.contains(sharingIdentifierText)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A window titled as a slide show, or an untitled full-screen window of an application that shows its
+// slide shows that way.
+bool showsSlideShow(PresenceBackend& backend, const std::vector<AppWindows>& apps) {
+    std::optional<std::vector<QSizeF>> screens;
+    for (const AppWindows& entry : apps) {
+        for (const PresenceElementPtr& window : entry.windows) {
+            const QString title = window->title().value_or(QString());
+            if (containsAny(title, slideshowTitleTexts, Qt::CaseInsensitive)) {
+                return true;
+            }
+            if (!MeetingPresence::fullScreenSlideshowAppNames.contains(entry.app.name) || !title.isEmpty()) {
+                continue;
+            }
+            const std::optional<QSizeF> size = window->size();
+            if (!size) {
+                continue;
+            }
+            if (!screens) {
+                screens = backend.screenSizes();
+            }
+            if (std::any_of(screens->begin(), screens->end(), [&](const QSizeF& screen) {
+                    return screen.width() == size->width() && screen.height() == size->height();
+                })) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The user-perceived characters of a text, each as one number: its code point, or for a character made
@@ -111,15 +174,119 @@ const QStringList MeetingPresence::browserAppNames = {
 const QStringList MeetingPresence::slideshowAppNames = {QStringLiteral("soffice.bin")};
 const QStringList MeetingPresence::fullScreenSlideshowAppNames = {QStringLiteral("soffice.bin")};
 
-MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend) {
-    using Service = JoinLink::Service;
+// How the probe recognises a call of one service in the windows of its applications.
+struct MeetingPresence::ServiceDetector {
+    // What a detector may use besides the windows.
+    struct Probe {
+        PresenceBackend& backend;
+        bool microphoneInUse;
+    };
 
-    QStringList allNames;
-    for (const QStringList* names : {&zoomAppNames, &teamsAppNames, &webexAppNames, &slackAppNames,
-                                     &browserAppNames, &slideshowAppNames}) {
-        allNames.append(*names);
+    JoinLink::Service service;
+    QStringList appNames;
+    // False for a service used in a browser: a browser running says nothing about a call.
+    bool ownApplication;
+    // Whether its windows can show that the user shares the screen; they are read before the other
+    // services' windows.
+    bool showsScreenSharing;
+    // Whether the probe reads the microphone, once, before the windows of this service when it runs.
+    bool readsMicrophone;
+    // The titles of the call, when the applications' windows show one.
+    std::optional<QStringList> (*callTitles)(const Probe& probe, const std::vector<AppWindows>& apps);
+};
+
+const std::vector<MeetingPresence::ServiceDetector>& MeetingPresence::serviceDetectors() {
+    using Service = JoinLink::Service;
+    using Probe = ServiceDetector::Probe;
+    static const std::vector<ServiceDetector> detectors = {
+        {.service = Service::zoom,
+         .appNames = zoomAppNames,
+         .ownApplication = true,
+         .showsScreenSharing = true,
+         .readsMicrophone = false,
+         .callTitles = [](const Probe& probe,
+                          const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+             for (const AppWindows& entry : apps) {
+                 if (zoomInMeeting(probe.backend, entry.app, entry.windows)) {
+                     const std::optional<QString> topic = zoomMeetingTopic(probe.backend);
+                     return topic ? QStringList{*topic} : QStringList{};
+                 }
+             }
+             return std::nullopt;
+         }},
+        {.service = Service::teams,
+         .appNames = teamsAppNames,
+         .ownApplication = true,
+         .showsScreenSharing = true,
+         .readsMicrophone = false,
+         .callTitles = [](const Probe&, const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+             QStringList titles;
+             for (const AppWindows& entry : apps) {
+                 titles.append(teamsCallTitles(entry.windows));
+             }
+             return titles.isEmpty() ? std::nullopt : std::optional(titles);
+         }},
+        {.service = Service::meet,
+         .appNames = browserAppNames,
+         .ownApplication = false,
+         .showsScreenSharing = false,
+         .readsMicrophone = false,
+         .callTitles = [](const Probe&, const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+             QStringList titles;
+             for (const QString& title : windowTitles(apps)) {
+                 if (title.startsWith(meetTitlePrefix) || meetCodePattern().match(title).hasMatch()) {
+                     titles.append(title);
+                 }
+             }
+             return titles.isEmpty() ? std::nullopt : std::optional(titles);
+         }},
+        {.service = Service::webex,
+         .appNames = webexAppNames,
+         .ownApplication = true,
+         .showsScreenSharing = false,
+         .readsMicrophone = true,
+         .callTitles = [](const Probe& probe,
+                          const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+             const QStringList titles = windowTitles(apps);
+             if (anyTitleContains(titles, webexCallText) || probe.microphoneInUse) {
+                 return titles;
+             }
+             return std::nullopt;
+         }},
+        {.service = Service::slack,
+         .appNames = slackAppNames,
+         .ownApplication = true,
+         .showsScreenSharing = false,
+         .readsMicrophone = true,
+         .callTitles = [](const Probe&, const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+             const QStringList titles = windowTitles(apps);
+             return anyTitleContains(titles, slackHuddleText) ? std::optional(titles) : std::nullopt;
+         }},
+    };
+    return detectors;
+}
+
+QStringList MeetingPresence::probedAppNames() {
+    QStringList names;
+    for (const bool ownApplication : {true, false}) {
+        for (const ServiceDetector& detector : serviceDetectors()) {
+            if (detector.ownApplication == ownApplication) {
+                names.append(detector.appNames);
+            }
+        }
     }
-    const std::vector<RunningApp> running = backend.runningApps(allNames);
+    names.append(slideshowAppNames);
+    return names;
+}
+
+MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend) {
+    struct RunningService {
+        const ServiceDetector& detector;
+        std::vector<RunningApp> apps;
+        std::optional<std::vector<AppWindows>> windows;
+    };
+
+    const std::vector<RunningApp> running = backend.runningApps(probedAppNames());
     const auto appsNamed = [&](const QStringList& names) {
         std::vector<RunningApp> apps;
         for (const QString& name : names) {
@@ -128,140 +295,54 @@ MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend) {
         }
         return apps;
     };
-    const std::vector<RunningApp> zoomApps = appsNamed(zoomAppNames);
-    const std::vector<RunningApp> teamsApps = appsNamed(teamsAppNames);
-    const std::vector<RunningApp> webexApps = appsNamed(webexAppNames);
-    const std::vector<RunningApp> slackApps = appsNamed(slackAppNames);
-    const std::vector<RunningApp> browserApps = appsNamed(browserAppNames);
+    std::vector<RunningService> services;
+    for (const ServiceDetector& detector : serviceDetectors()) {
+        services.push_back({detector, appsNamed(detector.appNames), std::nullopt});
+    }
 
     Snapshot result;
-    if (zoomApps.empty() && teamsApps.empty() && webexApps.empty() && slackApps.empty() &&
-        browserApps.empty()) {
+    if (std::all_of(services.begin(), services.end(),
+                    [](const RunningService& service) { return service.apps.empty(); })) {
         return result;
     }
 
     if (!backend.isTrusted() && !backend.windowsReadable()) {
         const bool meetingAppRuns =
-            !zoomApps.empty() || !teamsApps.empty() || !webexApps.empty() || !slackApps.empty();
+            std::any_of(services.begin(), services.end(), [](const RunningService& service) {
+                return service.detector.ownApplication && !service.apps.empty();
+            });
         result.unknownCall = meetingAppRuns && backend.isMicrophoneInUse();
         return result;
     }
 
-    const std::vector<AppWindows> zoom = withWindows(backend, zoomApps);
-    const std::vector<AppWindows> teams = withWindows(backend, teamsApps);
-
-    for (const std::vector<AppWindows>* group : {&zoom, &teams}) {
-        for (const AppWindows& entry : *group) {
-            for (const PresenceElementPtr& window : entry.windows) {
-                const QString title = window->title().value_or(QString()).toLower();
-                const QString identifier = window->identifier().value_or(QString()).toLower();
-                if (containsAny(title, sharingTitleTexts, Qt::CaseSensitive) ||
-                    identifier.contains(sharingIdentifierText)) {
-                    result.presenting = true;
-                    break;
-                }
-            }
-            if (result.presenting) {
-                break;
-            }
-        }
-        if (result.presenting) {
-            break;
+    for (RunningService& service : services) {
+        if (service.detector.showsScreenSharing) {
+            service.windows = withWindows(backend, service.apps);
         }
     }
+    result.presenting = std::any_of(services.begin(), services.end(),
+                                    [](const RunningService& service) {
+                                        return service.windows && showsScreenSharing(*service.windows);
+                                    }) ||
+                        showsSlideShow(backend, withWindows(backend, appsNamed(slideshowAppNames)));
 
-    if (!result.presenting) {
-        const std::vector<AppWindows> slideshows = withWindows(backend, appsNamed(slideshowAppNames));
-        std::optional<std::vector<QSizeF>> screens;
-        for (const AppWindows& entry : slideshows) {
-            for (const PresenceElementPtr& window : entry.windows) {
-                const QString title = window->title().value_or(QString());
-                if (containsAny(title, slideshowTitleTexts, Qt::CaseInsensitive)) {
-                    result.presenting = true;
-                } else if (fullScreenSlideshowAppNames.contains(entry.app.name) && title.isEmpty()) {
-                    if (const std::optional<QSizeF> size = window->size()) {
-                        if (!screens) {
-                            screens = backend.screenSizes();
-                        }
-                        result.presenting =
-                            std::any_of(screens->begin(), screens->end(), [&](const QSizeF& screen) {
-                                return screen.width() == size->width() && screen.height() == size->height();
-                            });
-                    }
-                }
-                if (result.presenting) {
-                    break;
-                }
-            }
-            if (result.presenting) {
-                break;
-            }
+    std::optional<bool> microphoneInUse;
+    for (RunningService& service : services) {
+        if (service.apps.empty()) {
+            continue;
+        }
+        if (service.detector.readsMicrophone && !microphoneInUse) {
+            microphoneInUse = backend.isMicrophoneInUse();
+        }
+        if (!service.windows) {
+            service.windows = withWindows(backend, service.apps);
+        }
+        const ServiceDetector::Probe probe{backend, microphoneInUse.value_or(false)};
+        if (std::optional<QStringList> titles = service.detector.callTitles(probe, *service.windows)) {
+            result.calls[service.detector.service] = std::move(*titles);
         }
     }
-
-    for (const AppWindows& entry : zoom) {
-        if (zoomInMeeting(backend, entry.app, entry.windows)) {
-            const std::optional<QString> topic = zoomMeetingTopic(backend);
-            result.calls[Service::zoom] = topic ? QStringList{*topic} : QStringList{};
-            break;
-        }
-    }
-
-    QStringList teamsTitles;
-    for (const AppWindows& entry : teams) {
-        append(teamsTitles, teamsCallTitles(entry.windows));
-    }
-    if (!teamsTitles.isEmpty()) {
-        result.calls[Service::teams] = teamsTitles;
-    }
-
-    QStringList meetTitles;
-    for (const AppWindows& entry : withWindows(backend, browserApps)) {
-        for (const QString& title : windowTitles(entry.windows)) {
-            if (title.startsWith(meetTitlePrefix) || meetCodePattern().match(title).hasMatch()) {
-                meetTitles.append(title);
-            }
-        }
-    }
-    if (!meetTitles.isEmpty()) {
-        result.calls[Service::meet] = meetTitles;
-    }
-
-    const bool microphoneInUse =
-        (!webexApps.empty() || !slackApps.empty()) ? backend.isMicrophoneInUse() : false;
-
-    QStringList webexTitles;
-    for (const AppWindows& entry : withWindows(backend, webexApps)) {
-        append(webexTitles, windowTitles(entry.windows));
-    }
-    const bool webexMeetingWindow =
-        std::any_of(webexTitles.begin(), webexTitles.end(),
-                    [](const QString& title) { return title.contains(webexCallText, Qt::CaseInsensitive); });
-    if (webexMeetingWindow || (!webexApps.empty() && microphoneInUse)) {
-        result.calls[Service::webex] = webexTitles;
-    }
-
-    QStringList slackTitles;
-    for (const AppWindows& entry : withWindows(backend, slackApps)) {
-        append(slackTitles, windowTitles(entry.windows));
-    }
-    if (std::any_of(slackTitles.begin(), slackTitles.end(), [](const QString& title) {
-            return title.contains(slackHuddleText, Qt::CaseInsensitive);
-        })) {
-        result.calls[Service::slack] = slackTitles;
-    }
-
     return result;
-}
-
-QStringList MeetingPresence::windowTitles(const std::vector<PresenceElementPtr>& windows) {
-    QStringList titles;
-    for (const PresenceElementPtr& window : windows) {
-        if (const std::optional<QString> title = window->title()) {
-            titles.append(*title);
-        }
-    }
-    return titles;
 }
 
 QStringList MeetingPresence::menuBarTitles(PresenceBackend& backend, const RunningApp& app) {

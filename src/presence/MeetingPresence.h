@@ -69,7 +69,13 @@ public:
     static QString normalize(const QString& text);
 
 private:
-    static QStringList windowTitles(const std::vector<PresenceElementPtr>& windows);
+    struct ServiceDetector;
+    // The detectors of the services the probe recognises, in the order it reads them.
+    static const std::vector<ServiceDetector>& serviceDetectors();
+    // The names the probe asks for: the meeting applications, then the browsers, then the slide show
+    // applications.
+    static QStringList probedAppNames();
+
     static QStringList teamsCallTitles(const std::vector<PresenceElementPtr>& windows);
     static QStringList menuBarTitles(PresenceBackend& backend, const RunningApp& app);
     static bool zoomInMeeting(PresenceBackend& backend, const RunningApp& app,
