@@ -3,8 +3,8 @@
 #include "calendar/CalendarMonitor.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
-#include "platform/linux/IcsCalendar.h"
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/IcsCalendar.h"
+#include "calendar/ics/IcsCalendarStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "common/Settings.h"
 #include "common/TimerSource.h"
 #include "platform/linux/DesktopServices.h"
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "platform/linux/LinuxPresenceBackend.h"
 #include "platform/linux/QSettingsStore.h"
-#include "platform/linux/XdgPaths.h"
+#include "common/XdgPaths.h"
 
 ApplicationParts ApplicationParts::desktop() {
     return ApplicationParts{

@@ -2,8 +2,8 @@
 
 #include "app/Application.h"
 #include "cli/Output.h"
-#include "platform/linux/CalendarFeedFetcher.h"
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/CalendarFeedFetcher.h"
+#include "calendar/ics/IcsCalendarStore.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -7,8 +7,8 @@
 #include "cli/SharedOptions.h"
 #include "common/Settings.h"
 #include "common/SettingsKeys.h"
-#include "platform/linux/IcsCalendarStore.h"
-#include "platform/linux/XdgPaths.h"
+#include "calendar/ics/IcsCalendarStore.h"
+#include "common/XdgPaths.h"
 
 #include <QFile>
 #include <QJsonArray>

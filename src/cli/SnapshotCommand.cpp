@@ -12,7 +12,7 @@
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "panel/PopoverModel.h"
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "platform/linux/QSettingsStore.h"
 #include "ui/SemanticPalette.h"
 #include "ui/ViewSnapshot.h"

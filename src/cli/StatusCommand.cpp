@@ -9,7 +9,7 @@
 #include "cli/SharedOptions.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "platform/linux/QSettingsStore.h"
 
-#include "platform/linux/XdgPaths.h"
+#include "common/XdgPaths.h"
 
 QSettingsStore::QSettingsStore(QObject* parent)
     : QSettingsStore(defaultFileName(), parent) {}

@@ -1,8 +1,8 @@
-#include "platform/linux/IcsCalendar.h"
+#include "calendar/ics/IcsCalendar.h"
 
-#include "platform/linux/IcsEventFields.h"
-#include "platform/linux/IcsOccurrenceLength.h"
-#include "platform/linux/IcsTime.h"
+#include "calendar/ics/IcsEventFields.h"
+#include "calendar/ics/IcsOccurrenceLength.h"
+#include "calendar/ics/IcsTime.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "platform/linux/IcsTime.h"
+#include "calendar/ics/IcsTime.h"
 
 #include <QDate>
 #include <QDateTime>

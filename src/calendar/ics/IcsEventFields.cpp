@@ -1,4 +1,4 @@
-#include "platform/linux/IcsEventFields.h"
+#include "calendar/ics/IcsEventFields.h"
 
 #include <QCryptographicHash>
 #include <QDate>

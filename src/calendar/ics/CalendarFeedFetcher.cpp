@@ -1,6 +1,6 @@
-#include "platform/linux/CalendarFeedFetcher.h"
+#include "calendar/ics/CalendarFeedFetcher.h"
 
-#include "platform/linux/IcsCalendar.h"
+#include "calendar/ics/IcsCalendar.h"
 
 #include <QCryptographicHash>
 #include <QDir>

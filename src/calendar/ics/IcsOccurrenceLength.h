@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/IcsTime.h"
+#include "calendar/ics/IcsTime.h"
 
 // How long each occurrence of an event lasts (RFC 5545 3.6.1): DTEND, else DURATION, else a day for a date
 // start and nothing for a date-time start.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calendar/CalendarStore.h"
+#include "calendar/ics/CalendarSource.h"
 #include "common/SettingsKeys.h"
-#include "platform/linux/CalendarSource.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarEvent.h"
-#include "platform/linux/IcsTime.h"
+#include "calendar/ics/IcsTime.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 
+#include "calendar/ics/CalendarFeedFetcher.h"
+#include "calendar/ics/IcsCalendar.h"
 #include "common/Settings.h"
-#include "platform/linux/CalendarFeedFetcher.h"
-#include "platform/linux/IcsCalendar.h"
-#include "platform/linux/XdgPaths.h"
+#include "common/XdgPaths.h"
 
 #include <QDir>
 #include <QFile>

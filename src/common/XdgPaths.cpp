@@ -1,4 +1,4 @@
-#include "platform/linux/XdgPaths.h"
+#include "common/XdgPaths.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "calendar/CalendarMonitor.h"
 #include "common/Settings.h"
 #include "fakes/FakeClock.h"
-#include "platform/linux/CalendarSource.h"
-#include "platform/linux/IcsCalendar.h"
-#include "platform/linux/IcsCalendarStore.h"
+#include "calendar/ics/CalendarSource.h"
+#include "calendar/ics/IcsCalendar.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "support/Fixtures.h"
 #include "support/TinyHttpServer.h"
 

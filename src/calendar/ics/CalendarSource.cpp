@@ -1,4 +1,4 @@
-#include "platform/linux/CalendarSource.h"
+#include "calendar/ics/CalendarSource.h"
 
 #include <QDir>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/linux/IcsOccurrenceLength.h"
+#include "calendar/ics/IcsOccurrenceLength.h"
 
 #include <QDate>
 
