@@ -24,6 +24,14 @@ void json(const QJsonDocument& document) {
     std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
 }
 
+bool png(const QImage& image, const QString& path) {
+    if (!image.save(path, "PNG")) {
+        error(QStringLiteral("wendrel: cannot write \"%1\"").arg(path));
+        return false;
+    }
+    return true;
+}
+
 int usageError(const QString& message) {
     error(QStringLiteral("wendrel: ") + message);
     return CommandExit::usage;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QString>
 
@@ -12,6 +13,8 @@ void error(const QString& text);
 void text(const QString& text);
 // Indented JSON followed by a newline.
 void json(const QJsonDocument& document);
+// Writes the image as a PNG file; on failure says so on standard error and returns false.
+bool png(const QImage& image, const QString& path);
 // "wendrel: <message>" on standard error; returns the usage exit code.
 int usageError(const QString& message);
 

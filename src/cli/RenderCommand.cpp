@@ -185,14 +185,6 @@ QImage renderFrame(const AlertEffectAnimation& animation, QSize size, Instant at
     return image;
 }
 
-bool save(const QImage& image, const QString& path) {
-    if (!image.save(path, "PNG")) {
-        Output::error(QStringLiteral("wendrel: cannot write \"%1\"").arg(path));
-        return false;
-    }
-    return true;
-}
-
 // The instant to draw at and the animation: a target placed so that progress comes out as asked.
 int renderOne(const RenderRequest& request, Instant at) {
     AlertEffectAnimation animation;
@@ -208,8 +200,8 @@ int renderOne(const RenderRequest& request, Instant at) {
         animation.lead = warningLead;
         animation.target = at + warningLead * (1 - request.progress.value_or(0.5));
     }
-    return save(renderFrame(animation, request.size, at), request.out) ? CommandExit::ok
-                                                                       : CommandExit::failure;
+    return Output::png(renderFrame(animation, request.size, at), request.out) ? CommandExit::ok
+                                                                              : CommandExit::failure;
 }
 
 int renderAll(const RenderRequest& request, Instant at) {
@@ -230,7 +222,7 @@ int renderAll(const RenderRequest& request, Instant at) {
             const QString name =
                 QStringLiteral("%1-%2.png").arg(AlertEffects::id(effect), critical ? "critical" : "warning");
             const QString path = folder.filePath(name);
-            if (!save(renderFrame(animation, request.size, at), path)) {
+            if (!Output::png(renderFrame(animation, request.size, at), path)) {
                 return CommandExit::failure;
             }
             Output::line(path);

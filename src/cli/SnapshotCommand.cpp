@@ -3,6 +3,7 @@
 #include "app/PanelReplay.h"
 #include "app/TrayIconImage.h"
 #include "calendar/DemoCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
@@ -12,7 +13,6 @@
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "panel/PopoverModel.h"
-#include "calendar/ics/IcsCalendarStore.h"
 #include "platform/linux/QSettingsStore.h"
 #include "ui/SemanticPalette.h"
 #include "ui/ViewSnapshot.h"
@@ -119,14 +119,6 @@ ParsedOptions<SnapshotOptions> parse(const CommandArguments& arguments) {
     return options;
 }
 
-bool save(const QImage& image, const QString& path) {
-    if (!image.save(path, "PNG")) {
-        Output::error(QStringLiteral("wendrel: cannot write \"%1\"").arg(path));
-        return false;
-    }
-    return true;
-}
-
 // The tray icon on the scheme's background: the idle symbol without a colour, else the drawn beacon.
 int snapshotBeacon(const SnapshotOptions& options) {
     TrayIconImage icon;
@@ -140,7 +132,7 @@ int snapshotBeacon(const SnapshotOptions& options) {
     QPainter painter(&image);
     painter.drawImage(QPointF(0, 0), drawn);
     painter.end();
-    return save(image, options.out) ? CommandExit::ok : CommandExit::failure;
+    return Output::png(image, options.out) ? CommandExit::ok : CommandExit::failure;
 }
 
 std::optional<QVariantMap> panelProperties(const SnapshotOptions& options, Instant at) {
@@ -206,7 +198,7 @@ int snapshotPanel(const SnapshotOptions& options) {
         Output::error(QStringLiteral("wendrel: ") + result.error);
         return CommandExit::failure;
     }
-    return save(result.image, options.out) ? CommandExit::ok : CommandExit::failure;
+    return Output::png(result.image, options.out) ? CommandExit::ok : CommandExit::failure;
 }
 
 int runSnapshot(const SnapshotOptions& options) {
