@@ -12,12 +12,11 @@ public:
     void show(const QRect& anchor, bool takeFocus) override;
     void close() override;
     bool isShown() const override { return state_ != QLatin1String("closed"); }
-    void relayout() override { ++relayouts_; }
+    void relayout() override {}
     void setDismissesOnClickOutside(bool dismisses) override { dismissesOnClickOutside_ = dismisses; }
 
     const QString& state() const { return state_; }
     bool dismissesOnClickOutside() const { return dismissesOnClickOutside_; }
-    int relayouts() const { return relayouts_; }
 
     std::function<void()> changed;
 
@@ -26,5 +25,4 @@ private:
 
     QString state_ = QStringLiteral("closed");
     bool dismissesOnClickOutside_ = true;
-    int relayouts_ = 0;
 };

@@ -16,7 +16,6 @@ public:
     QRect geometry() const override { return {}; }
 
     const QString& beacon() const { return beacon_; }
-    const QString& tooltipTitle() const { return meetingTitle_; }
 
     std::function<void()> beaconChanged;
     std::function<void()> countdownChanged;
