@@ -129,8 +129,9 @@ void TrayDesktopTest::init() {
                                                                      .open = {},
                                                                      .settings = {},
                                                                      .quit = {}});
-    // Docked: the icon leaves the corner where it is made for the tray's top right.
-    QTRY_VERIFY_WITH_TIMEOUT(item_->geometry().left() > 0, 10000);
+    // Docked: the icon leaves the corner where it is made for the tray's top right, and the tray has
+    // given it its size (it may sit at the screen's edge for a moment before).
+    QTRY_VERIFY_WITH_TIMEOUT(item_->geometry().left() > 0 && item_->geometry().width() >= 16, 10000);
 }
 
 void TrayDesktopTest::cleanup() {
