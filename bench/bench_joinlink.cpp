@@ -31,4 +31,34 @@ void findInLargeInvitation(benchmark::State& state) {
 }
 BENCHMARK(findInLargeInvitation)->Unit(benchmark::kMicrosecond);
 
+// Texts a hostile invitation can hold, of the size given in kilobytes: a link followed by closing
+// brackets, and a description of bare "https://" fragments.
+QString closingBrackets(qsizetype kilobytes) {
+    return QStringLiteral("https://zoom.us/j/123") + QString(kilobytes * 1024, u')');
+}
+
+QString schemeFragments(qsizetype kilobytes) {
+    QString text;
+    while (text.size() < kilobytes * 1024) {
+        text += QStringLiteral("https://");
+    }
+    return text;
+}
+
+QString schemeRun(qsizetype kilobytes) {
+    return QString(kilobytes * 1024, u'a') + QStringLiteral(":/ https://zoom.us/j/123");
+}
+
+template <QString (*makeText)(qsizetype)> void findInHostileText(benchmark::State& state) {
+    const QString notes = makeText(state.range(0));
+    for (auto _ : state) {
+        auto link = JoinLink::find({std::nullopt, std::nullopt, notes});
+        benchmark::DoNotOptimize(link);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * notes.size() * 2);
+}
+BENCHMARK(findInHostileText<closingBrackets>)->Arg(16)->Arg(130)->Unit(benchmark::kMillisecond);
+BENCHMARK(findInHostileText<schemeFragments>)->Arg(64)->Arg(1024)->Arg(5120)->Unit(benchmark::kMillisecond);
+BENCHMARK(findInHostileText<schemeRun>)->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond);
+
 } // namespace

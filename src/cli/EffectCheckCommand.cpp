@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
+#include "common/BoundedFile.h"
 #include "customeffects/CustomEffect.h"
 #include "customeffects/ui/CustomEffectView.h"
 
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <optional>
@@ -51,13 +51,13 @@ CustomEffectState checkState(bool critical) {
 }
 
 int runEffectCheck(const CheckOptions& options) {
-    QFile file(options.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Output::error(QStringLiteral("wendrel: cannot read %1: %2").arg(options.path, file.errorString()));
+    const BoundedFile::Contents contents = BoundedFile::read(options.path, CustomEffect::maximumSourceBytes);
+    if (!contents.bytes) {
+        Output::error(QStringLiteral("wendrel: cannot read %1: %2").arg(options.path, contents.problem));
         return CommandExit::failure;
     }
     const CustomEffect effect = CustomEffect::fromSource(QFileInfo(options.path).completeBaseName(),
-                                                         QString::fromUtf8(file.readAll()));
+                                                         QString::fromUtf8(*contents.bytes));
 
     // A failing script's message is kept in the effects store, as in the tray program.
     Application app(ApplicationParts::desktop());
@@ -110,7 +110,7 @@ const CommandRegistration registration{Command{
                 CommandOption{QStringLiteral("critical"), QString(),
                               QStringLiteral("Runs it with the state of a critical alert, in red.")}},
     .arguments = {CommandArgument{QStringLiteral("FILE"), QStringLiteral("The effect script to run.")}},
-    .application = CommandApplication::gui,
+    .application = CommandApplication::guiOffscreenWithoutDisplay,
     .prepare = CommandLine::parseThenRun(parse, runEffectCheck),
 }};
 

@@ -6,18 +6,33 @@
 
 namespace Output {
 
+QByteArray terminalSafe(const QString& text) {
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool control = code < 0x20 || code == 0x7f || (code >= 0x80 && code <= 0x9f);
+        if (!control || code == u'\n' || code == u'\t') {
+            safe.append(c);
+        } else {
+            safe.append(QChar::ReplacementCharacter);
+        }
+    }
+    return safe.toUtf8();
+}
+
 void line(const QString& text) {
-    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputs(terminalSafe(text).constData(), stdout);
     std::fputc('\n', stdout);
 }
 
 void error(const QString& text) {
-    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputs(terminalSafe(text).constData(), stderr);
     std::fputc('\n', stderr);
 }
 
 void text(const QString& text) {
-    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputs(terminalSafe(text).constData(), stdout);
 }
 
 void json(const QJsonDocument& document) {

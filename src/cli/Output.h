@@ -4,9 +4,12 @@
 #include <QJsonDocument>
 #include <QString>
 
-// Printing helpers shared by the commands.
+// Printing helpers shared by the commands. Texts come from calendars, scripts and servers, so every
+// control character but line feed and tab is printed as U+FFFD: an escape sequence in a meeting title
+// must not reach the terminal.
 namespace Output {
 
+QByteArray terminalSafe(const QString& text);
 void line(const QString& text);
 void error(const QString& text);
 // `text` as it is, with no newline added.

@@ -5,6 +5,9 @@ namespace {
 // Constant-initialised: the commands' registrations read these before main.
 constexpr QLatin1String atName("at");
 constexpr QLatin1String calendarName("calendar");
+// 0001-01-01T00:00:00Z and 9999-12-29T23:59:59Z.
+constexpr Instant earliestTime = Instant::fromSecondsSince1970(-62135596800.0);
+constexpr Instant latestTime = Instant::fromSecondsSince1970(253402127999.0);
 
 } // namespace
 
@@ -40,6 +43,11 @@ std::optional<UsageError> readTime(const CommandArguments& arguments, const QStr
     if (!instant) {
         return UsageError::badValue(QStringLiteral("--") + option, *text,
                                     QStringLiteral("a time (use ISO 8601, e.g. 2026-03-02T10:00:00Z)"));
+    }
+    // The commands look a day or two ahead, and an instant past the year 9999 has no ISO 8601 text.
+    if (*instant < earliestTime || *instant > latestTime) {
+        return UsageError::badValue(QStringLiteral("--") + option, *text,
+                                    QStringLiteral("a time from 0001-01-01 to 9999-12-29"));
     }
     time = instant;
     return std::nullopt;

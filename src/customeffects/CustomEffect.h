@@ -6,6 +6,9 @@
 // A script effect: the file name without ".js" as id, the display name and rendering mode read from the
 // script, and the script text.
 struct CustomEffect {
+    // The largest script file read, saved or started, in bytes of UTF-8.
+    static constexpr qint64 maximumSourceBytes = 1024 * 1024;
+
     QString id;
     QString name;
     QString mode;

@@ -199,7 +199,9 @@ int countLineBreaks(const QString& text) {
 
 QString build(const Parts& parts) {
     QString page = head;
-    page += scriptElement(escapeScriptEnd(parts.threeSource), "three.min.js");
+    if (!parts.threeSource.isEmpty()) {
+        page += scriptElement(escapeScriptEnd(parts.threeSource), "three.min.js");
+    }
     page += scriptElement(escapeScriptEnd(parts.channelSource), "qwebchannel.js");
     const QString stateAndPrelude =
         QStringLiteral("\nwindow.__wendrelState = ") + parts.stateJson + QStringLiteral(";\n") + prelude;

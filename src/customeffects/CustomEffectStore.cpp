@@ -1,5 +1,6 @@
 #include "customeffects/CustomEffectStore.h"
 
+#include "common/BoundedFile.h"
 #include "common/Settings.h"
 #include "customeffects/EffectExamples.h"
 
@@ -15,18 +16,15 @@ namespace {
 
 const QString extension = QStringLiteral(".js");
 
-// The file's text, or nothing when it cannot be read or is not valid UTF-8.
+// The file's text, or nothing when it cannot be read, is no regular file, is larger than a script may be
+// or is not valid UTF-8.
 std::optional<QString> readUtf8(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const BoundedFile::Contents contents = BoundedFile::read(path, CustomEffect::maximumSourceBytes);
+    if (!contents.bytes) {
         return std::nullopt;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
+    QString text = decoder(*contents.bytes);
     if (decoder.hasError()) {
         return std::nullopt;
     }
@@ -77,8 +75,17 @@ CustomEffectStore::CustomEffectStore(const QString& directory, QObject* parent)
 }
 
 bool CustomEffectStore::isValidIdentifier(const QString& id) {
-    return !id.isEmpty() && !id.contains(QLatin1Char('/')) && !id.contains(QChar(u'\0')) &&
-           id != QLatin1String(".") && id != QLatin1String("..");
+    // Line breaks and other control characters would end up in a file name and in every list of effects.
+    const bool hasControl = std::any_of(id.begin(), id.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    return !id.isEmpty() && !hasControl && !id.contains(QLatin1Char('/')) && id != QLatin1String(".") &&
+           id != QLatin1String("..");
+}
+
+bool CustomEffectStore::exists(const QString& id) const {
+    return isValidIdentifier(id) && QFileInfo(filePath(id)).isFile();
 }
 
 QString CustomEffectStore::filePath(const QString& id) const {
@@ -157,6 +164,10 @@ CustomEffectStore::SaveResult CustomEffectStore::save(const QString& source,
                                                       const std::optional<QString>& replacing) {
     if (replacing && !isValidIdentifier(*replacing)) {
         return {std::nullopt, QStringLiteral("\"%1\" is not a valid effect identifier.").arg(*replacing)};
+    }
+    if (source.toUtf8().size() > CustomEffect::maximumSourceBytes) {
+        return {std::nullopt, QStringLiteral("The script is larger than %1.")
+                                  .arg(BoundedFile::sizeText(CustomEffect::maximumSourceBytes))};
     }
     const QString name = CustomEffect::fromSource(QStringLiteral("effect"), source).name;
     const QString id = replacing ? *replacing : uniqueSlug(name);

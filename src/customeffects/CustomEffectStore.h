@@ -16,9 +16,10 @@ class Settings;
 // whole database; files dropped in by hand are effects like any other. Also keeps, for this run only,
 // the last failure message of each effect.
 //
-// An identifier is a file name. One that contains "/" or NUL, is empty, or is "." or "..", never reaches
-// the file system: it is not found, and saving or removing under it is refused. Identifiers that start
-// with a dot (hidden files) are valid.
+// An identifier is a file name. One that contains "/", NUL or another control character (a line break),
+// is empty, or is "." or "..", never reaches the file system: it is not found, and saving or removing
+// under it is refused. Identifiers that start with a dot (hidden files) are valid. Scripts larger than
+// CustomEffect::maximumSourceBytes are neither listed nor saved.
 class CustomEffectStore final : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +70,8 @@ public:
     void clearLastError(const QString& id);
 
     static bool isValidIdentifier(const QString& id);
+    // Whether the folder holds a file for this identifier (readable or not).
+    bool exists(const QString& id) const;
     // The file identifier a new effect of this name would get in the folder as it is now.
     QString uniqueSlug(const QString& name) const;
 

@@ -1,5 +1,8 @@
 #include "punctuality/CsvText.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace CsvText {
 
 QList<QStringList> parse(QStringView text) {
@@ -7,18 +10,29 @@ QList<QStringList> parse(QStringView text) {
     QStringList row;
     QString field;
     bool inQuotes = false;
+    // Where the row being read began and where its open quoted section began: a section still open at the
+    // end of the text is read again from the row's start with that quote as plain text, so that it cannot
+    // swallow the rows after it.
+    qsizetype rowStart = 0;
+    qsizetype openedAt = -1;
+    std::vector<qsizetype> plainQuotes;
 
     const qsizetype length = text.size();
     qsizetype at = 0;
-    while (at < length) {
+    while (at < length || inQuotes) {
+        if (at >= length) {
+            plainQuotes.push_back(openedAt);
+            inQuotes = false;
+            row.clear();
+            field.clear();
+            at = rowStart;
+            continue;
+        }
         const QChar c = text[at];
         const bool hasNext = at + 1 < length;
         if (inQuotes) {
             if (c == u'"') {
-                if (!hasNext) {
-                    break;
-                }
-                if (text[at + 1] == u'"') {
+                if (hasNext && text[at + 1] == u'"') {
                     field.append(u'"');
                     at += 2;
                     continue;
@@ -32,8 +46,9 @@ QList<QStringList> parse(QStringView text) {
             ++at;
             continue;
         }
-        if (c == u'"') {
+        if (c == u'"' && !std::binary_search(plainQuotes.begin(), plainQuotes.end(), at)) {
             inQuotes = true;
+            openedAt = at;
             ++at;
         } else if (c == u',') {
             row.append(field);
@@ -45,6 +60,7 @@ QList<QStringList> parse(QStringView text) {
             field.clear();
             row.clear();
             at += c == u'\r' ? 2 : 1;
+            rowStart = at;
         } else if (c == u'\r') {
             ++at;
         } else {

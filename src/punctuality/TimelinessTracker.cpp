@@ -105,17 +105,20 @@ void TimelinessTracker::load() {
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    // A byte that is not UTF-8 becomes a replacement character and costs only the row it is in: the row
+    // is read, and counted among those a save would change, so the original file is kept aside.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        unreadableFile_ = true;
-        migrateFromJSON();
-        return;
-    }
+    const bool hasBadBytes = decoder.hasError();
 
     const QList<QStringList> rows = parseCSV(text);
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList& row = rows[i];
+        if (hasBadBytes && std::any_of(row.begin(), row.end(), [](const QString& field) {
+                return field.contains(QChar::ReplacementCharacter);
+            })) {
+            ++unreadableRows_;
+        }
         if (row.size() < minimumFields) {
             if (!isBlankRow(row)) {
                 ++unreadableRows_;
@@ -131,6 +134,10 @@ void TimelinessTracker::load() {
         const auto joinedAt = IsoDateTime::parse(joinedText);
         if (!joinedAt && !joinedText.isEmpty()) {
             // Loaded as not joined; the join time it held is kept with the original file.
+            ++unreadableRows_;
+        }
+        if (records_.contains(row[keyField])) {
+            // The last row of a key wins; the earlier one is kept with the original file.
             ++unreadableRows_;
         }
         records_.insert(row[keyField], Record{row[titleField], *start, joinedAt});
@@ -170,7 +177,7 @@ bool TimelinessTracker::keepUnreadableLog() {
     if (!QFile::copy(source, kept) && !QFile::rename(source, kept)) {
         return false;
     }
-    const QString what = unreadableFile_ ? QStringLiteral("could not be read as UTF-8 text or opened")
+    const QString what = unreadableFile_ ? QStringLiteral("could not be opened")
                                          : QStringLiteral("held %1 unreadable row(s)").arg(unreadableRows_);
     services_.log(QStringLiteral("Wendrel: %1 %2; the original file is kept as %3")
                       .arg(QLatin1String(logFileName), what, kept));

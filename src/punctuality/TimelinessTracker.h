@@ -71,8 +71,9 @@ private:
     QString directory_;
     SystemServices& services_;
     QHash<QString, Record> records_;
-    // What the loaded file held that a save would lose: rows that could not be read, or the whole file
-    // when it was not UTF-8 text or could not be opened. Cleared once the file has been kept aside.
+    // What the loaded file held that a save would lose or change: rows that could not be read (or held
+    // bytes that are not UTF-8, or repeated a key), or the whole file when it could not be opened. Cleared
+    // once the file has been kept aside.
     int unreadableRows_ = 0;
     bool unreadableFile_ = false;
 };

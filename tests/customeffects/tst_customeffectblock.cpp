@@ -1,10 +1,12 @@
 #include "EffectRun.h"
 #include "customeffects/ui/CustomEffectRequestBlocker.h"
 
+#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -50,6 +52,7 @@ private slots:
     void blocksAddresses_data();
     void blocksAddresses();
     void pagesReachNothing();
+    void peerConnectionsReachNothing();
 };
 
 void CustomEffectBlockTest::blocksAddresses_data() {
@@ -116,6 +119,57 @@ void CustomEffectBlockTest::pagesReachNothing() {
     // The effect keeps running.
     const int drawn = run.evaluate(QStringLiteral("window.drawn")).toInt();
     QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.drawn")).toInt() > drawn, 5000);
+    QVERIFY(run.failures().isEmpty());
+}
+
+void CustomEffectBlockTest::peerConnectionsReachNothing() {
+    // A STUN server over UDP and a TURN server over TCP on the loopback address, counting what arrives.
+    QUdpSocket stun;
+    QVERIFY(stun.bind(QHostAddress::LocalHost, 0));
+    int datagrams = 0;
+    connect(&stun, &QUdpSocket::readyRead, &stun, [&] {
+        while (stun.hasPendingDatagrams()) {
+            stun.receiveDatagram();
+            ++datagrams;
+        }
+    });
+    QTcpServer turn;
+    QVERIFY(turn.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&turn, &QTcpServer::newConnection, &turn, [&] {
+        while (QTcpSocket* socket = turn.nextPendingConnection()) {
+            ++connections;
+            socket->deleteLater();
+        }
+    });
+    const QString script =
+        EffectRun::fixture(QStringLiteral("peer-connection.js"),
+                           {{QStringLiteral("STUN_PORT"), QString::number(stun.localPort())},
+                            {QStringLiteral("TURN_PORT"), QString::number(turn.serverPort())}});
+
+    // A page of its own profile reaches both: the listeners see what a page sends.
+    {
+        QWebEngineProfile plainProfile;
+        QWebEnginePage plainPage(&plainProfile);
+        plainPage.setHtml(
+            QStringLiteral("<!doctype html><body><script>window.Wendrel = { register() {} };\n") + script +
+            QStringLiteral("</script>"));
+        QTRY_VERIFY_WITH_TIMEOUT(datagrams > 0 || connections > 0, 15000);
+    }
+    QTest::qWait(500);
+    datagrams = 0;
+    connections = 0;
+
+    EffectRun run(script);
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    for (const QString& attempt :
+         {QStringLiteral("page"), QStringLiteral("frame by index"), QStringLiteral("frame window")}) {
+        QCOMPARE(run.evaluate(QStringLiteral("window.outcomes['%1']").arg(attempt)).toString(),
+                 QStringLiteral("blocked"));
+    }
+    QTest::qWait(3000);
+    QCOMPARE(datagrams, 0);
+    QCOMPARE(connections, 0);
     QVERIFY(run.failures().isEmpty());
 }
 

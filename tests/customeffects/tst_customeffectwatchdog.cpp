@@ -11,6 +11,7 @@ private slots:
     void initTestCase();
     void failsWhenSetupNeverFinishes();
     void failsWhenDrawNeverReturns();
+    void failsWhenDataKeepsGrowing();
     void watchesForSlowFrames_data();
     void watchesForSlowFrames();
     void reportsNothingAfterStop();
@@ -43,6 +44,13 @@ void CustomEffectWatchdogTest::failsWhenDrawNeverReturns() {
     // The loop starts three seconds after ready; heartbeats kept the effect alive until then.
     const double afterReady = run.failedAfter() - readyAt;
     QVERIFY2(afterReady > 6.0 && afterReady < 9.5, qPrintable(QString::number(afterReady)));
+}
+
+void CustomEffectWatchdogTest::failsWhenDataKeepsGrowing() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("heap-growth.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 30000);
+    QCOMPARE(run.failures(), QStringList{QStringLiteral(
+                                 "The effect used more than 1024 MB of memory: its data keeps growing.")});
 }
 
 void CustomEffectWatchdogTest::watchesForSlowFrames_data() {

@@ -33,9 +33,14 @@ void CsvTextTest::parsesRows_data() {
     QTest::newRow("CRLF in quotes kept") << "\"a\r\nb\"\n" << Rows{{"a\r\nb"}};
     QTest::newRow("quote in mid-field opens a section") << "ab\"c,d\"e,f\n" << Rows{{"abc,de", "f"}};
     QTest::newRow("closing quote then CRLF ends the row") << "\"a\"\r\nb\n" << Rows{{"a"}, {"b"}};
-    QTest::newRow("unclosed quote swallows the rest") << "a,\"b,c\nd,e\n" << Rows{{"a", "b,c\nd,e\n"}};
+    QTest::newRow("unclosed quote is text, later rows kept") << "a,\"b,c\nd,e\n"
+                                                             << Rows{{"a", "\"b", "c"}, {"d", "e"}};
+    QTest::newRow("unclosed quote after closed sections") << "\"x\",\"y\ny\",\"z\nw\n"
+                                                          << Rows{{"x", "y\ny", "\"z"}, {"w"}};
+    QTest::newRow("section over a line end, then one left open") << "a,\"1\n2\"\nc,\"3\n"
+                                                                 << Rows{{"a", "1\n2"}, {"c", "\"3"}};
     QTest::newRow("quote as last character ends the scan") << "a,\"b\"" << Rows{{"a", "b"}};
-    QTest::newRow("opening quote at the very end") << "a,\"" << Rows{{"a", ""}};
+    QTest::newRow("opening quote at the very end") << "a,\"" << Rows{{"a", "\""}};
     QTest::newRow("non-ASCII text") << "k,Caf\u00e9 \u2615,x\n" << Rows{{"k", "Caf\u00e9 \u2615", "x"}};
 }
 

@@ -123,9 +123,15 @@ void TimelinessTrackerTest::loadsRows_data() {
     QTest::newRow("quoted fields")
         << header + "\"k,1\",\"Plan, \"\"review\"\"\nand lunch\",\"2025-03-04T09:00:00Z\",,\n"
         << QStringList{"k,1|Plan, \"review\"\nand lunch|2025-03-04T09:00:00Z|"};
-    QTest::newRow("unclosed quote swallows the rest")
+    QTest::newRow("unclosed quote costs only its row")
         << header + "a,\"Open,2025-03-04T09:00:00Z,,\nb,B,2025-03-04T10:00:00Z,,\n"
-        << QStringList{};
+        << QStringList{"a|\"Open|2025-03-04T09:00:00Z|", "b|B|2025-03-04T10:00:00Z|"};
+    QTest::newRow("unclosed quote in the last field")
+        << header + "a,A,2025-03-04T09:00:00Z,\"2025-03-04T09:00:30Z\nb,B,2025-03-04T10:00:00Z,,\n"
+        << QStringList{"a|A|2025-03-04T09:00:00Z|", "b|B|2025-03-04T10:00:00Z|"};
+    QTest::newRow("byte that is not UTF-8 costs only its field")
+        << header + "a,R\xe9union,2025-03-04T09:00:00Z,,\nb,B,2025-03-04T10:00:00Z,,\n"
+        << QStringList{"a|R\uFFFDunion|2025-03-04T09:00:00Z|", "b|B|2025-03-04T10:00:00Z|"};
     QTest::newRow("no final line end")
         << header + "a,A,2025-03-04T09:00:00Z,," << QStringList{"a|A|2025-03-04T09:00:00Z|"};
 }
@@ -289,6 +295,13 @@ void TimelinessTrackerTest::keepsAFileWithUnreadableRowsAtTheFirstSave_data() {
                                                << true;
     QTest::newRow("too few fields") << header + "a,A,2025-03-04T09:00:00Z,,\nb,B\n" << true;
     QTest::newRow("join time that does not parse") << header + "a,A,2025-03-04T09:00:00Z,soon,\n" << true;
+    QTest::newRow("byte that is not UTF-8") << header + "a,R\xe9union,2025-03-04T09:00:00Z,,\n" << true;
+    QTest::newRow("repeated key") << header + "a,A,2025-03-04T09:00:00Z,2025-03-04T09:01:00Z,60\n"
+                                              "a,A,2025-03-04T09:00:00Z,,\n"
+                                  << true;
+    QTest::newRow("unclosed quote in the last field")
+        << header + "a,A,2025-03-04T09:00:00Z,\"2025-03-04T09:00:30Z\nb,B,2025-03-04T10:00:00Z,,\n"
+        << true;
     QTest::newRow("clean file") << header + "a,A,2025-03-04T09:00:00Z,,\n" << false;
     QTest::newRow("blank lines hold nothing") << header + "a,A,2025-03-04T09:00:00Z,,\n\n\n" << false;
     QTest::newRow("header only") << header << false;
@@ -338,16 +351,21 @@ void TimelinessTrackerTest::keepsEarlierKeptFiles() {
 
 void TimelinessTrackerTest::keepsALogThatIsNotUtf8() {
     LogFolder folder;
-    const QByteArray latin1 = header + "a,R\xe9union,2025-03-04T09:00:00Z,,\n";
+    const QByteArray latin1 = header + "a,R\xe9union,2025-03-04T09:00:00Z,,\nb,B,2025-03-04T10:00:00Z,,\n";
     folder.write("punctuality.csv", latin1);
     folder.write("timeliness.json", R"({"old": {"title": "Old", "start": 762773400}})");
 
-    // Unreadable as a whole, so the legacy file is migrated, and the save that migration makes keeps
-    // the unreadable log aside.
+    // The log is read around its bad byte, so the legacy file stays unread; the first save keeps the
+    // original bytes aside and writes every row it read.
     const auto tracker = folder.open();
-    QCOMPARE(describe(tracker->records()), QStringList{"old|Old|2025-03-04T09:30:00Z|"});
+    QCOMPARE(describe(tracker->records()),
+             (QStringList{"a|R\uFFFDunion|2025-03-04T09:00:00Z|", "b|B|2025-03-04T10:00:00Z|"}));
+    tracker->track(meeting("c", "C", at("2025-03-05T09:00:00Z")));
     QCOMPARE(folder.read("punctuality-unreadable-rows.csv"), latin1);
-    QVERIFY(!folder.exists("timeliness.json"));
+    QCOMPARE(describe(folder.open()->records()),
+             (QStringList{"a|R\uFFFDunion|2025-03-04T09:00:00Z|", "b|B|2025-03-04T10:00:00Z|",
+                          "c|C|2025-03-05T09:00:00Z|"}));
+    QVERIFY(folder.exists("timeliness.json"));
     QCOMPARE(folder.services.logLines.size(), 1);
 }
 

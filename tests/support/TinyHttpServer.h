@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // An HTTP server on 127.0.0.1 that answers every GET with the status and body the test sets, or, when
 // silent, accepts the connection and never answers.
@@ -28,7 +29,11 @@ public:
 
     int status = 200;
     QByteArray body;
+    // Extra header lines, each ending in "\r\n".
+    QByteArray headers;
     bool silent = false;
+    // When above 0, the body goes out one byte per this many milliseconds.
+    int trickleMilliseconds = 0;
     int requests = 0;
 
 private:
@@ -43,10 +48,23 @@ private:
         if (silent) {
             return;
         }
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" + headers;
         response += "Content-Type: text/calendar\r\nConnection: close\r\nContent-Length: " +
-                    QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                    QByteArray::number(body.size()) + "\r\n\r\n";
         socket->write(response);
+        if (trickleMilliseconds > 0) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket, rest = body]() mutable {
+                socket->write(rest.left(1));
+                rest.remove(0, 1);
+                if (rest.isEmpty()) {
+                    socket->disconnectFromHost();
+                }
+            });
+            timer->start(trickleMilliseconds);
+            return;
+        }
+        socket->write(body);
         socket->disconnectFromHost();
     }
 

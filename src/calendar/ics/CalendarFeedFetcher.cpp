@@ -1,6 +1,8 @@
 #include "calendar/ics/CalendarFeedFetcher.h"
 
 #include "calendar/ics/IcsCalendar.h"
+#include "calendar/ics/IcsTextGuard.h"
+#include "common/BoundedFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 CalendarFeedFetcher::CalendarFeedFetcher(QString cacheFolder, Logger log, QObject* parent)
     : QObject(parent)
@@ -33,6 +36,19 @@ void CalendarFeedFetcher::fetch(const QUrl& url, const QString& displayName) {
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Wendrel"));
     request.setRawHeader("Accept", "text/calendar, */*;q=0.5");
     QNetworkReply* reply = network_.get(request);
+    // The transfer timeout above only notices a silent server; a server that sends a byte now and then is
+    // cut by this total limit, and one that sends too much by the size limit.
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reply, [this, reply] {
+        abortWith(reply, QStringLiteral("no complete answer within %1 s").arg(timeoutMilliseconds_ / 1000.0));
+    });
+    limit->start(timeoutMilliseconds_);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64) {
+        if (received > IcsTextGuard::maximumBytes) {
+            abortWith(reply, largeAnswer());
+        }
+    });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, displayName] { handleReply(reply, url, displayName); });
 }
@@ -54,7 +70,7 @@ QString CalendarFeedFetcher::failureReason(int error) const {
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("redirected from https to http");
     case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("too many redirects");
+        return QStringLiteral("redirect loop: too many redirects");
     default:
         return QStringLiteral("network error %1").arg(error);
     }
@@ -69,17 +85,43 @@ void CalendarFeedFetcher::reportFailure(const QUrl& url, const QString& displayN
     log_(QStringLiteral("Wendrel: calendar %1: fetch failed (%2)").arg(displayName, reason));
 }
 
+QString CalendarFeedFetcher::largeAnswer() {
+    return QStringLiteral("the answer is larger than %1")
+        .arg(BoundedFile::sizeText(IcsTextGuard::maximumBytes));
+}
+
+void CalendarFeedFetcher::abortWith(QNetworkReply* reply, const QString& reason) {
+    if (reply->isFinished()) {
+        return;
+    }
+    reply->setProperty(abortReasonProperty, reason);
+    reply->abort();
+}
+
 void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName) {
     reply->deleteLater();
     inFlight_.remove(url);
     bool changed = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && (status < 200 || status > 299)) {
+    const QString abortReason = reply->property(abortReasonProperty).toString();
+    if (!abortReason.isEmpty()) {
+        reportFailure(url, displayName, abortReason);
+    } else if (reply->error() == QNetworkReply::TooManyRedirectsError ||
+               reply->error() == QNetworkReply::InsecureRedirectError) {
+        // The last answer of a redirect loop is itself a redirect: the loop is the reason, not its status.
+        reportFailure(url, displayName, failureReason(reply->error()));
+    } else if (status != 0 && (status < 200 || status > 299)) {
         reportFailure(url, displayName, QStringLiteral("HTTP %1").arg(status));
     } else if (reply->error() != QNetworkReply::NoError) {
         reportFailure(url, displayName, failureReason(reply->error()));
     } else {
-        changed = store(url, reply->readAll(), displayName);
+        // The answer may have come whole before a progress report could cut it.
+        const QByteArray content = reply->read(IcsTextGuard::maximumBytes + 1);
+        if (content.size() > IcsTextGuard::maximumBytes) {
+            reportFailure(url, displayName, largeAnswer());
+        } else {
+            changed = store(url, content, displayName);
+        }
     }
     emit finished(url, changed);
     if (inFlight_.isEmpty()) {
@@ -95,25 +137,37 @@ bool CalendarFeedFetcher::store(const QUrl& url, const QByteArray& content, cons
     }
     lastFailure_.remove(url);
     const QString fileName = cacheFileFor(url);
-    QFile existing(fileName);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) {
+    const bool wasInMemory = memoryCopies_.contains(url);
+    if (!wasInMemory) {
+        QFile existing(fileName);
+        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) {
+            return false;
+        }
+    } else if (memoryCopies_.value(url) == content) {
         return false;
     }
-    existing.close();
+    // A copy that cannot be written is kept in memory for this run, so a good fetch is never lost.
+    const auto keepInMemory = [&](const QString& problem) {
+        if (!memoryCopyReported_.contains(url)) {
+            memoryCopyReported_.insert(url);
+            log_(QStringLiteral("Wendrel: calendar %1: %2; the calendar is kept in memory")
+                     .arg(displayName, problem));
+        }
+        memoryCopies_.insert(url, content);
+        return true;
+    };
     if (!QDir().mkpath(cacheFolder_)) {
-        log_(QStringLiteral("Wendrel: calendar %1: cannot create the cache folder %2")
-                 .arg(displayName, cacheFolder_));
-        return false;
+        return keepInMemory(QStringLiteral("cannot create the cache folder %1").arg(cacheFolder_));
     }
     // Calendars are personal: only the user may read the copies.
     QFile::setPermissions(cacheFolder_,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        log_(QStringLiteral("Wendrel: calendar %1: cannot write the cached copy %2 (%3)")
-                 .arg(displayName, fileName, file.errorString()));
-        return false;
+        return keepInMemory(
+            QStringLiteral("cannot write the cached copy %1 (%2)").arg(fileName, file.errorString()));
     }
     QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    memoryCopies_.remove(url);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 
@@ -17,7 +18,7 @@ class CalendarFeedFetcher : public QObject {
     Q_OBJECT
 public:
     using Logger = std::function<void(const QString& line)>;
-    // The longest a fetch may take.
+    // The longest a fetch may take, from the request to the last byte.
     static constexpr int defaultTimeoutMilliseconds = 30000;
 
     CalendarFeedFetcher(QString cacheFolder, Logger log, QObject* parent = nullptr);
@@ -28,6 +29,11 @@ public:
     // The file that holds the last good copy of the link (it may not exist yet).
     QString cacheFileFor(const QUrl& url) const;
     const QString& cacheFolder() const { return cacheFolder_; }
+    // The last good answer when it could not be written to the cache (nothing otherwise).
+    std::optional<QByteArray> memoryCopy(const QUrl& url) const {
+        const auto found = memoryCopies_.constFind(url);
+        return found == memoryCopies_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
+    }
     void setTimeout(int milliseconds) { timeoutMilliseconds_ = milliseconds; }
 
 signals:
@@ -37,6 +43,10 @@ signals:
     void idle();
 
 private:
+    static constexpr const char* abortReasonProperty = "wendrelAbortReason";
+
+    static QString largeAnswer();
+    void abortWith(QNetworkReply* reply, const QString& reason);
     void handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName);
     QString failureReason(int error) const;
     void reportFailure(const QUrl& url, const QString& displayName, const QString& reason);
@@ -47,5 +57,7 @@ private:
     QNetworkAccessManager network_;
     QSet<QUrl> inFlight_;
     QHash<QUrl, QString> lastFailure_;
+    QHash<QUrl, QByteArray> memoryCopies_;
+    QSet<QUrl> memoryCopyReported_;
     int timeoutMilliseconds_ = defaultTimeoutMilliseconds;
 };

@@ -1,6 +1,7 @@
 #include "calendar/ics/CalendarSource.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <optional>
 
 namespace {
@@ -23,6 +24,30 @@ QString linkName(const QUrl& url) {
 }
 
 } // namespace
+
+QString CalendarSource::redacted(const QString& entry) {
+    const QString trimmed = entry.trimmed();
+    const qsizetype separator = trimmed.indexOf(QLatin1String("://"));
+    if (separator < 0) {
+        return trimmed;
+    }
+    // Read by hand: a link with a bad port is no QUrl at all, and its secrets must still stay out.
+    const QString scheme = trimmed.left(separator);
+    QString rest = trimmed.mid(separator + 3);
+    rest = rest.left(rest.indexOf(QRegularExpression(QStringLiteral("[?#]"))));
+    const qsizetype pathStart = rest.indexOf(QLatin1Char('/'));
+    QString authority = pathStart < 0 ? rest : rest.left(pathStart);
+    const QString path = pathStart < 0 ? QString() : rest.mid(pathStart);
+    authority = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+    if (!authority.startsWith(QLatin1Char('['))) {
+        authority = authority.left(authority.indexOf(QLatin1Char(':')));
+    }
+    QUrl shown;
+    shown.setScheme(scheme);
+    shown.setHost(authority);
+    shown.setPath(path);
+    return linkName(shown);
+}
 
 std::optional<CalendarSource> CalendarSource::fromSetting(const QString& entry) {
     const QString trimmed = entry.trimmed();

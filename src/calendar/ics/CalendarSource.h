@@ -20,6 +20,9 @@ struct CalendarSource {
     // "~/…" and file: links are local paths; http, https and webcal links are links. Nothing for an empty
     // entry or another kind of link.
     static std::optional<CalendarSource> fromSetting(const QString& entry);
+    // How an entry that is no usable source is named in a log line: a link, valid or not, by its scheme,
+    // host and file name only, never with its user name, password, port, query or the rest of its path.
+    static QString redacted(const QString& entry);
 
     bool operator==(const CalendarSource&) const = default;
 };

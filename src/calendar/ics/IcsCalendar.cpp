@@ -2,9 +2,12 @@
 
 #include "calendar/ics/IcsEventFields.h"
 #include "calendar/ics/IcsOccurrenceLength.h"
+#include "calendar/ics/IcsRuleDays.h"
+#include "calendar/ics/IcsTextGuard.h"
 #include "calendar/ics/IcsTime.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <libical/ical.h>
 #include <map>
@@ -21,18 +24,146 @@ struct OccurrenceTag {
     double seconds = 0;
     bool operator<(const OccurrenceTag& other) const { return seconds < other.seconds; }
 };
+
+// Seconds of a wall-clock time counted as if it were UTC: steps of a rule are steps of the wall clock.
+qint64 wallSeconds(const icaltimetype& wall) {
+    return QDate(wall.year, wall.month, wall.day).toJulianDay() * 86400 + wall.hour * 3600 +
+           wall.minute * 60 + wall.second;
+}
+
+icaltimetype wallTime(qint64 seconds, const icaltimetype& like) {
+    icaltimetype wall = like;
+    const QDate day = QDate::fromJulianDay(seconds / 86400);
+    const qint64 time = seconds % 86400;
+    wall.year = day.year();
+    wall.month = day.month();
+    wall.day = day.day();
+    wall.hour = static_cast<int>(time / 3600);
+    wall.minute = static_cast<int>(time % 3600 / 60);
+    wall.second = static_cast<int>(time % 60);
+    return wall;
+}
+
+// Time zones change their offset once or twice a year; libical expands a zone's rules for every year it
+// converts a time in, so a rule that repeats every minute would cost minutes. Such rules are removed.
+int removeFastZoneRules(icalcomponent* component) {
+    int removed = 0;
+    const icalcomponent_kind kind = icalcomponent_isa(component);
+    if (kind == ICAL_XSTANDARD_COMPONENT || kind == ICAL_XDAYLIGHT_COMPONENT) {
+        std::vector<icalproperty*> fast;
+        for (icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
+             rule != nullptr; rule = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype_frequency frequency = icalproperty_get_rrule(rule).freq;
+            if (frequency != ICAL_YEARLY_RECURRENCE && frequency != ICAL_MONTHLY_RECURRENCE) {
+                fast.push_back(rule);
+            }
+        }
+        for (icalproperty* rule : fast) {
+            icalcomponent_remove_property(component, rule);
+            icalproperty_free(rule);
+        }
+        return static_cast<int>(fast.size());
+    }
+    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_VTIMEZONE_COMPONENT &&
+        kind != ICAL_XROOT_COMPONENT) {
+        return 0;
+    }
+    std::vector<icalcomponent*> children;
+    for (icalcomponent* child = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         child != nullptr; child = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        children.push_back(child);
+    }
+    for (icalcomponent* child : children) {
+        removed += removeFastZoneRules(child);
+    }
+    return removed;
+}
+
 } // namespace
 
 struct IcsCalendar::RuleCursor {
+    icalrecurrencetype rule{};
     icalrecur_iterator* iterator = nullptr;
+    // The rule's first start, in its zone, and where the iteration stands: the last start produced.
+    icaltimetype first{};
+    icaltimetype position{};
     std::vector<std::pair<Instant, icaltimetype>> starts;
     bool finished = false;
     int steps = 0;
+    // A rule stepped within days that names days is searched only up to the end of `searchedUntil`
+    // (through its UNTIL): past the last allowed day libical would step on to the next one, however far.
+    bool clamped = false;
+    bool exhausted = false;
+    QDate searchedUntil;
 
-    ~RuleCursor() {
+    ~RuleCursor() { release(); }
+
+    void release() {
         if (iterator != nullptr) {
             icalrecur_iterator_free(iterator);
+            iterator = nullptr;
         }
+    }
+
+    void startAt(const icaltimetype& start, QDate lastDay) {
+        release();
+        icalrecurrencetype limited = rule;
+        clamped = false;
+        exhausted = false;
+        if (rule.count == 0 && IcsRuleDays::stepsWithinDays(rule) && IcsRuleDays::restrictsDays(rule)) {
+            icaltimetype until = wallTime((lastDay.toJulianDay() + 1) * 86400 - 1, first);
+            until.is_date = 0;
+            if (icaltime_is_null_time(rule.until) || wallSeconds(rule.until) > wallSeconds(until)) {
+                limited.until = until;
+                clamped = true;
+                searchedUntil = lastDay;
+            }
+        }
+        iterator = icalrecur_iterator_new(limited, start);
+        finished = iterator == nullptr;
+        position = start;
+    }
+
+    enum class Step { go, later, skip };
+    // Whether libical may be asked for the next start now. A rule that names days is checked day by day
+    // first: with no allowed day before the window's end there is nothing to ask for yet, and the days
+    // before the next allowed one are jumped over instead of being stepped through, since a rule of
+    // seconds or minutes would otherwise take millions of steps to get there.
+    Step prepare(QDate lastDay) {
+        if (!IcsRuleDays::restrictsDays(rule)) {
+            return Step::go;
+        }
+        if (exhausted) {
+            if (lastDay <= searchedUntil) {
+                return Step::later;
+            }
+            // Searched to its end: go on from the next step, in line with the first start.
+            const qint64 next = wallSeconds(position) + IcsRuleDays::stepSeconds(rule);
+            startAt(wallTime(next, first), lastDay);
+        }
+        const auto day =
+            IcsRuleDays::nextDay(rule, QDate(position.year, position.month, position.day), lastDay);
+        if (!day) {
+            return Step::later;
+        }
+        if (!IcsRuleDays::stepsWithinDays(rule)) {
+            return Step::go;
+        }
+        const qint64 step = IcsRuleDays::stepSeconds(rule);
+        const qint64 gap = day->toJulianDay() * 86400 - wallSeconds(position);
+        if (gap / step <= IcsCalendar::maximumStepsBetweenStarts) {
+            return Step::go;
+        }
+        if (rule.count > 0) {
+            // Counted occurrences cannot be jumped over.
+            return Step::skip;
+        }
+        // The first step of the rule on that day, in line with its first start.
+        const qint64 from = wallSeconds(first);
+        const qint64 target = day->toJulianDay() * 86400;
+        const qint64 aligned = from + (target - from + step - 1) / step * step;
+        startAt(wallTime(aligned, first), lastDay);
+        return Step::go;
     }
 };
 
@@ -54,13 +185,25 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
         report(QStringLiteral("skipped, not an iCalendar file"));
         return nullptr;
     }
-    icalcomponent* root = icalparser_parse_string(text.constData());
+    const IcsTextGuard::Result guarded = IcsTextGuard::prepare(text);
+    if (!guarded.refusal.isEmpty()) {
+        report(QStringLiteral("skipped, %1").arg(guarded.refusal));
+        return nullptr;
+    }
+    if (!guarded.changes.isEmpty()) {
+        report(guarded.changes.join(QStringLiteral("; ")));
+    }
+    icalcomponent* root = icalparser_parse_string(guarded.text.constData());
     if (root == nullptr) {
         report(QStringLiteral("skipped, not an iCalendar file"));
         return nullptr;
     }
     std::shared_ptr<IcsCalendar> calendar(new IcsCalendar());
     calendar->root_.reset(root);
+    if (const int removed = removeFastZoneRules(root); removed > 0) {
+        report(
+            QStringLiteral("ignored %1 time zone rule(s) that repeat more often than monthly").arg(removed));
+    }
     calendar->sourceName_ = sourceName;
     calendar->log_ = log;
 
@@ -185,6 +328,7 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
         };
         consider(start.wall, IcsTime::instantOf(start));
 
+        const QDate lastDay = to.toDateTime().toUTC().date().addDays(2);
         if (!series.cursorsMade) {
             series.cursorsMade = true;
             for (icalproperty* rule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY);
@@ -192,17 +336,35 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
                 icaltimetype first = start.wall;
                 first.zone = start.zone;
                 auto cursor = std::make_shared<RuleCursor>();
-                cursor->iterator = icalrecur_iterator_new(icalproperty_get_rrule(rule), first);
-                cursor->finished = cursor->iterator == nullptr;
+                cursor->rule = icalproperty_get_rrule(rule);
+                cursor->first = first;
+                cursor->startAt(first, lastDay);
                 series.cursors.push_back(cursor);
             }
         }
+        QElapsedTimer elapsed;
+        elapsed.start();
         for (const auto& cursor : series.cursors) {
             // Rules without an end are expanded only as far as the window reaches.
             while (!cursor->finished && (cursor->starts.empty() || cursor->starts.back().first <= to)) {
+                const RuleCursor::Step step = cursor->prepare(lastDay);
+                if (step == RuleCursor::Step::later) {
+                    break;
+                }
+                if (step == RuleCursor::Step::skip || elapsed.elapsed() > maximumExpansionMilliseconds) {
+                    cursor->finished = true;
+                    if (log_) {
+                        log_(
+                            QStringLiteral("Wendrel: calendar %1: stopped repeating event %2: its rule takes "
+                                           "too long to expand")
+                                .arg(sourceName_, IcsEventFields::uidOf(master)));
+                    }
+                    break;
+                }
                 icaltimetype next = icalrecur_iterator_next(cursor->iterator);
                 if (icaltime_is_null_time(next)) {
-                    cursor->finished = true;
+                    cursor->exhausted = cursor->clamped;
+                    cursor->finished = !cursor->clamped;
                     break;
                 }
                 if (++cursor->steps > maximumRecurrenceSteps) {
@@ -215,6 +377,7 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
                     }
                     break;
                 }
+                cursor->position = next;
                 next.zone = nullptr;
                 next.is_date = start.wall.is_date;
                 cursor->starts.emplace_back(IcsTime::instantOf(next, start.zone), next);

@@ -37,6 +37,12 @@ public:
     // Most rule steps taken for one recurring event in one query; guards against rules that never end or
     // produce an occurrence every second.
     static constexpr int maximumRecurrenceSteps = 200000;
+    // Most steps libical may take from one start of a rule to the next before the days between are jumped
+    // over (or, for a counted rule, the rule is stopped).
+    static constexpr qint64 maximumStepsBetweenStarts = 20000;
+    // Longest the rules of one event may take to expand in one query; the event is then stopped, with
+    // one log line, and keeps the starts found so far.
+    static constexpr qint64 maximumExpansionMilliseconds = 250;
 
 private:
     // The starts one recurrence rule has produced so far. Rules are expanded once, as far as the latest

@@ -2,6 +2,8 @@
 
 #include "calendar/ics/CalendarFeedFetcher.h"
 #include "calendar/ics/IcsCalendar.h"
+#include "calendar/ics/IcsTextGuard.h"
+#include "common/BoundedFile.h"
 #include "common/Settings.h"
 #include "common/XdgPaths.h"
 
@@ -39,8 +41,9 @@ IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&settings_, &Settings::changed, this, &IcsCalendarStore::onSettingChanged);
-    connect(fetcher_, &CalendarFeedFetcher::finished, this, [this](const QUrl&, bool changedCopy) {
+    connect(fetcher_, &CalendarFeedFetcher::finished, this, [this](const QUrl& url, bool changedCopy) {
         if (changedCopy) {
+            parsed_.remove(memoryKey(url));
             emit changed();
         }
     });
@@ -71,7 +74,7 @@ QList<CalendarSource> IcsCalendarStore::sources() const {
             log_(QStringLiteral(
                      "Wendrel: calendar %1: skipped, neither a file, a folder nor an http, https or "
                      "webcal link")
-                     .arg(entry));
+                     .arg(CalendarSource::redacted(entry)));
         }
     }
     return result;
@@ -79,6 +82,25 @@ QList<CalendarSource> IcsCalendarStore::sources() const {
 
 QString IcsCalendarStore::cacheFileFor(const CalendarSource& source) const {
     return fetcher_->cacheFileFor(source.url);
+}
+
+QString IcsCalendarStore::memoryKey(const QUrl& url) {
+    return QStringLiteral("memory:") + url.toString(QUrl::FullyEncoded);
+}
+
+std::shared_ptr<const IcsCalendar> IcsCalendarStore::memoryCalendar(const CalendarSource& source) const {
+    const auto copy = fetcher_->memoryCopy(source.url);
+    if (!copy) {
+        return nullptr;
+    }
+    const QString key = memoryKey(source.url);
+    const auto cached = parsed_.constFind(key);
+    if (cached != parsed_.constEnd()) {
+        return cached->calendar;
+    }
+    auto calendar = IcsCalendar::parse(*copy, source.displayName, log_);
+    parsed_.insert(key, ParsedFile{{}, copy->size(), calendar});
+    return calendar;
 }
 
 QStringList IcsCalendarStore::filesOf(const CalendarSource& source, QString* problem) const {
@@ -117,13 +139,12 @@ std::shared_ptr<const IcsCalendar> IcsCalendarStore::calendarAt(const QString& p
     if (cached != parsed_.constEnd() && cached->modified == modified && cached->size == size) {
         return cached->calendar;
     }
-    QFile file(path);
+    const BoundedFile::Contents contents = BoundedFile::read(path, IcsTextGuard::maximumBytes);
     std::shared_ptr<const IcsCalendar> calendar;
-    if (file.open(QIODevice::ReadOnly)) {
-        calendar = IcsCalendar::parse(file.readAll(), displayName, log_);
+    if (contents.bytes) {
+        calendar = IcsCalendar::parse(*contents.bytes, displayName, log_);
     } else {
-        log_(
-            QStringLiteral("Wendrel: calendar %1: cannot be read (%2)").arg(displayName, file.errorString()));
+        log_(QStringLiteral("Wendrel: calendar %1: cannot be read (%2)").arg(displayName, contents.problem));
     }
     parsed_.insert(path, ParsedFile{modified, size, calendar});
     return calendar;
@@ -147,6 +168,9 @@ bool IcsCalendarStore::isReadable(const CalendarSource& source) const {
         return false;
     }
     if (source.kind == CalendarSource::Kind::local && QFileInfo(source.path).isDir()) {
+        return true;
+    }
+    if (source.kind == CalendarSource::Kind::link && memoryCalendar(source)) {
         return true;
     }
     for (const QString& file : files) {
@@ -190,12 +214,26 @@ void IcsCalendarStore::requestAccess(std::function<void(bool granted)> completio
 QList<CalendarEvent> IcsCalendarStore::events(Instant from, Instant to) {
     const QStringList userAddresses = settings_.calendarUserAddresses();
     QList<CalendarEvent> result;
+    // A file reached twice (a source listed twice, a file inside a listed folder, a folder that links to
+    // itself) is read once.
+    QSet<QString> seen;
     for (const CalendarSource& source : sources()) {
         QString problem;
         const QStringList files = filesOf(source, &problem);
         reportProblem(source, problem);
         const bool isFolder = source.kind == CalendarSource::Kind::local && QFileInfo(source.path).isDir();
+        if (source.kind == CalendarSource::Kind::link) {
+            if (auto calendar = memoryCalendar(source)) {
+                result.append(calendar->occurrences(from, to, userAddresses));
+                continue;
+            }
+        }
         for (const QString& file : files) {
+            const QString canonical = QFileInfo(file).canonicalFilePath();
+            if (seen.contains(canonical.isEmpty() ? file : canonical)) {
+                continue;
+            }
+            seen.insert(canonical.isEmpty() ? file : canonical);
             if (auto calendar = calendarAt(file, isFolder ? file : source.displayName)) {
                 result.append(calendar->occurrences(from, to, userAddresses));
             }

@@ -68,6 +68,9 @@ private:
     // The calendar files of a source; empty with a problem text when it cannot be read.
     QStringList filesOf(const CalendarSource& source, QString* problem) const;
     std::shared_ptr<const IcsCalendar> calendarAt(const QString& path, const QString& displayName) const;
+    // A link's last good answer when the cache could not hold it.
+    std::shared_ptr<const IcsCalendar> memoryCalendar(const CalendarSource& source) const;
+    static QString memoryKey(const QUrl& url);
     bool isReadable(const CalendarSource& source) const;
     void reportProblem(const CalendarSource& source, const QString& problem) const;
     void watchSources();

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace CustomEffectProfile {
@@ -19,6 +21,93 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+// Removes the peer connection interface from a window, and from every frame window the page reaches.
+const QString noPeerConnections = QStringLiteral(R"js((function () {
+  "use strict";
+  const names = ["RTCPeerConnection", "webkitRTCPeerConnection", "RTCDataChannel", "RTCSessionDescription",
+    "RTCIceCandidate", "RTCRtpSender", "RTCRtpReceiver", "RTCRtpTransceiver", "RTCIceTransport",
+    "RTCDtlsTransport", "RTCSctpTransport", "RTCCertificate", "RTCPeerConnectionIceEvent"];
+  const scrub = function (target) {
+    if (!target) {
+      return target;
+    }
+    for (const name of names) {
+      try {
+        Object.defineProperty(target, name, { value: undefined, writable: false, configurable: false });
+      } catch (e) {
+      }
+    }
+    return target;
+  };
+  scrub(window);
+  const guard = function (prototype, property) {
+    const original = Object.getOwnPropertyDescriptor(prototype, property);
+    if (!original || !original.get) {
+      return;
+    }
+    Object.defineProperty(prototype, property, {
+      configurable: false,
+      get: function () {
+        const value = original.get.call(this);
+        if (property === "contentDocument") {
+          scrub(value && value.defaultView);
+          return value;
+        }
+        return scrub(value);
+      }
+    });
+  };
+  for (const prototype of [HTMLIFrameElement.prototype, HTMLFrameElement.prototype, HTMLObjectElement.prototype]) {
+    guard(prototype, "contentWindow");
+    guard(prototype, "contentDocument");
+  }
+  // A frame reached by index (window[0], frames[0]) is scrubbed as soon as it is attached.
+  const scrubFrames = function () {
+    for (let i = 0; i < window.length; ++i) {
+      try {
+        scrub(window[i]);
+      } catch (e) {
+      }
+    }
+  };
+  new MutationObserver(scrubFrames).observe(document, { childList: true, subtree: true });
+  for (const method of ["appendChild", "insertBefore", "replaceChild", "append", "prepend", "after", "before",
+                        "replaceWith", "insertAdjacentElement", "insertAdjacentHTML"]) {
+    for (const prototype of [Node.prototype, Element.prototype]) {
+      const original = prototype[method];
+      if (typeof original === "function" && Object.prototype.hasOwnProperty.call(prototype, method)) {
+        prototype[method] = function () {
+          const result = original.apply(this, arguments);
+          scrubFrames();
+          return result;
+        };
+      }
+    }
+  }
+  for (const property of ["innerHTML", "outerHTML"]) {
+    const original = Object.getOwnPropertyDescriptor(Element.prototype, property);
+    Object.defineProperty(Element.prototype, property, {
+      configurable: false,
+      get: original.get,
+      set: function (value) {
+        original.set.call(this, value);
+        scrubFrames();
+      }
+    });
+  }
+})();
+)js");
+
+QWebEngineScript pageScript(const QString& name, const QString& source, bool inFrames) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(inFrames);
+    return script;
+}
+
 } // namespace
 
 QWebEngineProfile* shared() {
@@ -27,6 +116,16 @@ QWebEngineProfile* shared() {
         auto* created = new QWebEngineProfile(QCoreApplication::instance());
         created->setUrlRequestInterceptor(new CustomEffectRequestBlocker(created));
         created->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        // Peer connections reach the network past the request blocker (STUN over UDP, TURN over TCP):
+        // the engine keeps them to public interfaces, and the pages and their frames lose the interface.
+        created->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+        created->scripts()->insert(
+            pageScript(QStringLiteral("wendrel-no-peer-connections"), noPeerConnections, true));
+        // three.js goes in before the page's own scripts rather than into the page, whose text the
+        // engine loads as a data link of at most 2 MB.
+        if (!threeSource().isEmpty()) {
+            created->scripts()->insert(pageScript(QStringLiteral("three.min.js"), threeSource(), false));
+        }
         return created;
     }();
     return profile;

@@ -5,6 +5,7 @@
 #include "customeffects/ui/CustomEffectBridge.h"
 #include "customeffects/ui/CustomEffectProfile.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <chrono>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +62,13 @@ void CustomEffectView::load(const CustomEffect& effect, const State& state) {
     auto* channel = new QWebChannel(page);
     channel->registerObject(QStringLiteral("wendrel"), bridge_);
     page->setWebChannel(channel);
+    connect(
+        page, &QWebEnginePage::renderProcessTerminated, this,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            if (webView_ != nullptr && status != QWebEnginePage::NormalTerminationStatus) {
+                fail(QStringLiteral("The effect's page ended unexpectedly (it may have run out of memory)."));
+            }
+        });
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
         pageLoaded_ = true;
         applyState();
@@ -70,8 +79,7 @@ void CustomEffectView::load(const CustomEffect& effect, const State& state) {
 
     stateJson_ = state.json();
     const QString text =
-        CustomEffectPage::build({CustomEffectProfile::threeSource(), CustomEffectProfile::channelSource(),
-                                 stateJson_, effect.source});
+        CustomEffectPage::build({QString(), CustomEffectProfile::channelSource(), stateJson_, effect.source});
     page->setHtml(text, QUrl());
 
     started_ = monotonicSeconds();
@@ -142,8 +150,30 @@ void CustomEffectView::receive(const QJsonValue& message) {
     }
 }
 
+qint64 CustomEffectView::pageMemory() const {
+    if (webView_ == nullptr) {
+        return 0;
+    }
+    const qint64 pid = webView_->page()->renderProcessPid();
+    if (pid <= 0) {
+        return 0;
+    }
+    // The second field of statm: resident pages.
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readLine(256).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 void CustomEffectView::checkHealth() {
     const double now = monotonicSeconds();
+    if (pageMemory() > memoryLimitBytes) {
+        fail(QStringLiteral("The effect used more than %1 MB of memory: its data keeps growing.")
+                 .arg(memoryLimitBytes / (1024 * 1024)));
+        return;
+    }
     if (!isReady_) {
         if (now - started_ > startLimit) {
             fail(QStringLiteral("The effect didn't start within 6 seconds."));

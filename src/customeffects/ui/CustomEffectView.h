@@ -15,7 +15,8 @@ class QWebEngineView;
 // Runs one script effect as transparent content: builds the page around the script, loads it into a web
 // view on the shared effect profile, hands the alert state to it and watches it. The page must report
 // "ready" within six seconds and then a heartbeat every second. Any failure (the script does not start,
-// throws, is too slow or hangs) is reported once through the failure callback and ends the effect.
+// throws, is too slow, hangs, grows past the memory limit or its page's process ends) is reported once
+// through the failure callback and ends the effect.
 class CustomEffectView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     static constexpr double startLimit = 6.0;   // seconds from loading to "ready"
     static constexpr double silenceLimit = 4.0; // seconds between heartbeats
     static constexpr int healthCheckInterval = 1000;
+    // The most memory the page's process may hold; a script that grows its heap without end is stopped
+    // here, and named for it, rather than running the computer out of memory.
+    static constexpr qint64 memoryLimitBytes = 1024LL * 1024 * 1024;
 
     CustomEffectView(const CustomEffect& effect, const State& state, FailureHandler onFailure,
                      QWidget* parent = nullptr);
@@ -53,6 +57,8 @@ private:
     void load(const CustomEffect& effect, const State& state);
     void receive(const QJsonValue& message);
     void checkHealth();
+    // The resident memory of the page's process in bytes; 0 when it cannot be told.
+    qint64 pageMemory() const;
     void fail(const QString& message);
     void applyState();
 

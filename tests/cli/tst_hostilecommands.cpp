@@ -1,0 +1,149 @@
+// The commands given what a hostile or careless user gives them: pipes and devices for files, files too
+// large, identifiers that name nothing or hold line breaks, titles with terminal escapes, times at the
+// end of the calendar and displays that cannot be reached.
+#include "support/WendrelProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const QByteArray validEffect = "Wendrel.register({ name: \"Fine\", draw(ctx, s) {} });\n";
+
+} // namespace
+
+class HostileCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void refusesWhatCannotBeRead_data();
+    void refusesWhatCannotBeRead();
+    void printsNoTerminalEscapes();
+    void drawsOffscreenWithoutAUsableDisplay_data();
+    void drawsOffscreenWithoutAUsableDisplay();
+
+private:
+    WendrelRun wendrel(const QStringList& arguments, const QProcessEnvironment& additions = {},
+                       const QStringList& removals = {}) const;
+    QString path(const QString& name) const { return home_.path() + QLatin1Char('/') + name; }
+    bool write(const QString& name, const QByteArray& bytes) const;
+
+    QTemporaryDir home_;
+};
+
+void HostileCommandsTest::initTestCase() {
+    QVERIFY(home_.isValid());
+    QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.js")).constData(), 0600), 0);
+    QVERIFY(write("fine.js", validEffect));
+    QVERIFY(write("huge.js", validEffect + "//" + QByteArray(2 * 1024 * 1024, 'x') + "\n"));
+    QVERIFY(write("escapes.ics",
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Wendrel tests//EN\r\nBEGIN:VEVENT\r\n"
+                  "UID:escapes@example.com\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260302T100000Z\r\n"
+                  "DURATION:PT30M\r\nSUMMARY:Plan\x1b]0;owned\x07\x1b[2J\x9b"
+                  "31mreview\r\nEND:VEVENT\r\n"
+                  "END:VCALENDAR\r\n"));
+}
+
+bool HostileCommandsTest::write(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+WendrelRun HostileCommandsTest::wendrel(const QStringList& arguments, const QProcessEnvironment& additions,
+                                        const QStringList& removals) const {
+    QProcessEnvironment environment = additions;
+    environment.insert("XDG_CONFIG_HOME", path("config"));
+    environment.insert("XDG_DATA_HOME", path("data"));
+    environment.insert("XDG_CACHE_HOME", path("cache"));
+    environment.insert("TZ", "UTC");
+    return runWendrel(arguments, environment, removals, 30000);
+}
+
+void HostileCommandsTest::refusesWhatCannotBeRead_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    // A pipe with no writer blocked open() for good; a device was read until memory ran out.
+    QTest::newRow("effect file that is a pipe")
+        << QStringList{"effects", "add", "pipe.js"} << 1 << "not a regular file";
+    QTest::newRow("effect file that is a device")
+        << QStringList{"effects", "add", "/dev/zero"} << 1 << "not a regular file";
+    QTest::newRow("script that is a pipe")
+        << QStringList{"effect-check", "pipe.js"} << 1 << "not a regular file";
+    QTest::newRow("script that is a device")
+        << QStringList{"effect-check", "/dev/urandom"} << 1 << "not a regular file";
+    // The runtime starts at most this much, so no more is stored.
+    QTest::newRow("effect file over 1 MB")
+        << QStringList{"effects", "add", "huge.js"} << 1 << "larger than 1 MB";
+    QTest::newRow("replacing an effect that does not exist")
+        << QStringList{"effects", "add", "fine.js", "--replace", "nothing-here"} << 1 << "no custom effect";
+    QTest::newRow("replacing under an identifier with a line break")
+        << QStringList{"effects", "add", "fine.js", "--replace", "two\nlines"} << 1
+        << "not a valid effect identifier";
+    QTest::newRow("time past the year 9999")
+        << QStringList{"status", "--demo", "--at", "9999-12-31T23:59:59Z"} << 2 << "9999-12-29";
+}
+
+void HostileCommandsTest::refusesWhatCannotBeRead() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    for (QString& argument : arguments) {
+        if (argument.endsWith(QLatin1String(".js")) && !argument.startsWith(QLatin1Char('/'))) {
+            argument = path(argument);
+        }
+    }
+    const WendrelRun run = wendrel(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    // Nothing was stored under any name.
+    const QDir effects(path("data/Wendrel/Effects"));
+    QVERIFY2(effects.entryList({"*.js"}, QDir::Files).filter("two").isEmpty(), qPrintable(effects.path()));
+    QVERIFY(!QFile::exists(effects.filePath("nothing-here.js")));
+}
+
+void HostileCommandsTest::printsNoTerminalEscapes() {
+    const WendrelRun run =
+        wendrel({"status", "--calendar", path("escapes.ics"), "--at", "2026-03-02T09:00:00Z"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("Plan"), run.out.constData());
+    QVERIFY2(run.out.contains("review"), run.out.constData());
+    QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07') && !run.out.contains("\xc2\x9b"),
+             run.out.toHex(' ').constData());
+}
+
+void HostileCommandsTest::drawsOffscreenWithoutAUsableDisplay_data() {
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display") << QString();
+    QTest::newRow("a display nobody serves") << ":97";
+}
+
+void HostileCommandsTest::drawsOffscreenWithoutAUsableDisplay() {
+    QFETCH(QString, display);
+    QProcessEnvironment additions;
+    QStringList removals{"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"};
+    if (display.isEmpty()) {
+        removals.append("DISPLAY");
+    } else {
+        additions.insert("DISPLAY", display);
+    }
+    const QString picture = path("edge-" + QString::number(display.isEmpty()) + ".png");
+    const WendrelRun rendered = wendrel({"render", "edgeGlow", "--out", picture}, additions, removals);
+    QCOMPARE(rendered.exitCode, 0);
+    QVERIFY(QFile::exists(picture));
+
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    if (!sandbox.isEmpty()) {
+        additions.insert("QTWEBENGINE_DISABLE_SANDBOX", QString::fromLatin1(sandbox));
+    }
+    const WendrelRun checked =
+        wendrel({"effect-check", path("fine.js"), "--seconds", "1"}, additions, removals);
+    QVERIFY2(checked.exitCode == 0, checked.out + checked.err);
+    QCOMPARE(checked.out, QByteArray("ready\n"));
+}
+
+QTEST_GUILESS_MAIN(HostileCommandsTest)
+#include "tst_hostilecommands.moc"
