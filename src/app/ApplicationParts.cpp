@@ -1,14 +1,16 @@
 #include "app/ApplicationParts.h"
 
+#include "calendar/CombinedCalendarStore.h"
 #include "calendar/DemoCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
 #include "common/TimerSource.h"
+#include "common/XdgPaths.h"
 #include "platform/linux/DesktopServices.h"
-#include "calendar/ics/IcsCalendarStore.h"
+#include "platform/linux/EdsCalendarStore.h"
 #include "platform/linux/LinuxPresenceBackend.h"
 #include "platform/linux/QSettingsStore.h"
-#include "common/XdgPaths.h"
 
 ApplicationParts ApplicationParts::desktop() {
     return ApplicationParts{
@@ -18,8 +20,11 @@ ApplicationParts ApplicationParts::desktop() {
         .timers = [] { return std::make_shared<EventLoopTimers>(); },
         .calendarStore =
             [](Settings& settings, SystemServices& services) {
-                return std::make_unique<IcsCalendarStore>(
-                    settings, [&services](const QString& line) { services.log(line); });
+                const auto log = [&services](const QString& line) { services.log(line); };
+                std::vector<std::unique_ptr<CalendarStore>> stores;
+                stores.push_back(std::make_unique<EdsCalendarStore>(settings, log));
+                stores.push_back(std::make_unique<IcsCalendarStore>(settings, log));
+                return std::make_unique<CombinedCalendarStore>(std::move(stores));
             },
         .presenceBackend = [] { return std::make_unique<LinuxPresenceBackend>(); },
         .dataFolder = XdgPaths::wendrelDataFolder(),

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// One calendar the program can read, as `wendrel calendars` lists it.
+struct CalendarListing {
+    enum class Origin { desktop, file, link };
+    enum class State {
+        // Being opened or fetched; its events follow.
+        opening,
+        // Read, its events are used.
+        open,
+        // Could not be read; `problem` says why.
+        failed,
+        // Not read: switched off in the desktop's calendar settings, or not selected there.
+        notIncluded,
+        // Not read: the setting "desktopCalendars" is off.
+        switchedOff,
+    };
+
+    Origin origin = Origin::desktop;
+    // The desktop account that holds the calendar ("On This Computer", "ann@example.com"); empty for files
+    // and links.
+    QString account;
+    // The calendar's name; a file by its path, a link by its host and file name only.
+    QString name;
+    bool included = false;
+    State state = State::opening;
+    QString problem;
+
+    bool operator==(const CalendarListing&) const = default;
+
+    static QString originName(Origin origin);
+    static QString stateName(State state);
+};

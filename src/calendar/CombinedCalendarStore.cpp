@@ -1,0 +1,79 @@
+#include "calendar/CombinedCalendarStore.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <atomic>
+#include <memory>
+
+CombinedCalendarStore::CombinedCalendarStore(std::vector<std::unique_ptr<CalendarStore>> stores,
+                                             QObject* parent)
+    : CalendarStore(parent)
+    , stores_(std::move(stores)) {
+    for (const auto& store : stores_) {
+        connect(store.get(), &CalendarStore::changed, this, &CalendarStore::changed);
+    }
+}
+
+CombinedCalendarStore::~CombinedCalendarStore() = default;
+
+CalendarAccessStatus CombinedCalendarStore::accessStatus() const {
+    bool asked = false;
+    for (const auto& store : stores_) {
+        const CalendarAccessStatus status = store->accessStatus();
+        if (status == CalendarAccessStatus::fullAccess) {
+            return status;
+        }
+        asked = asked || status == CalendarAccessStatus::denied;
+    }
+    return asked ? CalendarAccessStatus::denied : CalendarAccessStatus::notDetermined;
+}
+
+void CombinedCalendarStore::requestAccess(std::function<void(bool granted)> completion) {
+    // Stores may answer on other threads; the monitor moves the final answer to its own.
+    struct Answers {
+        std::atomic<std::size_t> waiting;
+        std::atomic<bool> granted{false};
+        std::function<void(bool)> completion;
+    };
+    auto answers = std::make_shared<Answers>();
+    answers->waiting = stores_.size();
+    answers->completion = completion ? std::move(completion) : [](bool) {};
+    if (stores_.empty()) {
+        answers->completion(false);
+        return;
+    }
+    for (const auto& store : stores_) {
+        store->requestAccess([answers](bool granted) {
+            if (granted) {
+                answers->granted = true;
+            }
+            if (--answers->waiting == 0) {
+                answers->completion(answers->granted);
+            }
+        });
+    }
+}
+
+QList<CalendarEvent> CombinedCalendarStore::events(Instant from, Instant to) {
+    QList<CalendarEvent> result;
+    QSet<QPair<QString, double>> seen;
+    for (const auto& store : stores_) {
+        for (const CalendarEvent& event : store->events(from, to)) {
+            if (event.start) {
+                const QPair<QString, double> key(uidOf(event.identifier), event.start->secondsSince1970());
+                if (seen.contains(key)) {
+                    continue;
+                }
+                seen.insert(key);
+            }
+            result.append(event);
+        }
+    }
+    return result;
+}
+
+QString CombinedCalendarStore::uidOf(const QString& identifier) {
+    static const QRegularExpression originalStart(QStringLiteral("#\\d{8}(T\\d{6}Z)?$"));
+    const QRegularExpressionMatch match = originalStart.match(identifier);
+    return match.hasMatch() ? identifier.left(match.capturedStart()) : identifier;
+}
