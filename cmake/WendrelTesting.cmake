@@ -1,3 +1,11 @@
+# The web engine's sandbox refuses to start as root (CI containers): tests that run web pages add this
+# to their ENVIRONMENT, which turns it off there for the test process only.
+set(WENDREL_WEB_ENGINE_TEST_ENVIRONMENT)
+execute_process(COMMAND id -u OUTPUT_VARIABLE wendrel_build_user OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(wendrel_build_user STREQUAL "0")
+    set(WENDREL_WEB_ENGINE_TEST_ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()
+
 # wendrel_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [NEEDS display|dbus|pulse|dbus-daemon...]
 #                  [TIMEOUT <seconds>] [LABELS <labels...>] [ENVIRONMENT <NAME=value...>])
 #

@@ -1,10 +1,23 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/ManualPage.h"
 #include "cli/Output.h"
 
 namespace {
 
-int runHelp() {
+struct HelpOptions {
+    bool manualPage = false;
+};
+
+ParsedOptions<HelpOptions> parseOptions(const CommandArguments& arguments) {
+    return HelpOptions{arguments.isSet(QStringLiteral("man"))};
+}
+
+int runHelp(const HelpOptions& options) {
+    if (options.manualPage) {
+        Output::text(ManualPage::roff(CommandRegistry::all()));
+        return CommandExit::ok;
+    }
     Output::line(QStringLiteral("usage: wendrel COMMAND [ARGUMENTS]"));
     Output::line(QString());
     for (const Command* command : CommandRegistry::all()) {
@@ -16,9 +29,13 @@ int runHelp() {
 
 const CommandRegistration registration{Command{
     .name = QStringLiteral("help"),
-    .usage = QStringLiteral("help"),
+    .usage = QStringLiteral("help [--man]"),
     .summary = QStringLiteral("Lists the commands."),
-    .prepare = CommandLine::runWithoutOptions(runHelp),
+    .options = {CommandOption{
+        QStringLiteral("man"), QString(),
+        QStringLiteral("Prints the manual page wendrel(1) in roff instead, as installed "
+                       "(man -l <(wendrel help --man) shows it).")}},
+    .prepare = CommandLine::parseThenRun(parseOptions, runHelp),
 }};
 
 } // namespace

@@ -1,18 +1,23 @@
 #include "app/Application.h"
 #include "calendar/CalendarMonitor.h"
 #include "calendar/DemoCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/DesktopCalendars.h"
 #include "cli/JsonFormat.h"
+#include "cli/MeetingTimes.h"
 #include "cli/Output.h"
 #include "cli/SharedOptions.h"
+#include "cli/StatusFeed.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
-#include "calendar/ics/IcsCalendarStore.h"
+#include "common/SimulatedClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -23,7 +28,54 @@ struct StatusOptions {
     std::optional<Instant> at;
     bool json = false;
     bool demo = false;
+    bool follow = false;
+    StatusFeedLine::Format format = StatusFeedLine::Format::text;
+    std::optional<Instant> until;
 };
+
+const QList<std::pair<QString, StatusFeedLine::Format>> feedFormats{
+    {QStringLiteral("text"), StatusFeedLine::Format::text},
+    {QStringLiteral("waybar"), StatusFeedLine::Format::waybar},
+    {QStringLiteral("i3blocks"), StatusFeedLine::Format::i3blocks},
+};
+
+// --follow, --format and --until.
+std::optional<UsageError> readFeedOptions(const CommandArguments& arguments, StatusOptions& options) {
+    options.follow = arguments.isSet(QStringLiteral("follow"));
+    if (auto error = SharedOptions::readTime(arguments, QStringLiteral("until"), options.until)) {
+        return error;
+    }
+    const auto format = arguments.value(QStringLiteral("format"));
+    if (format) {
+        const auto known = std::find_if(feedFormats.begin(), feedFormats.end(),
+                                        [&](const auto& entry) { return entry.first == *format; });
+        if (known == feedFormats.end()) {
+            QStringList names;
+            for (const auto& entry : feedFormats) {
+                names.append(entry.first);
+            }
+            return UsageError::badValue(QStringLiteral("--format"), *format, alternatives(names));
+        }
+        options.format = known->second;
+    }
+    if (!options.follow && (format || options.until)) {
+        return UsageError::missingOption(QStringLiteral("--follow"),
+                                         format ? QStringLiteral("--format") : QStringLiteral("--until"));
+    }
+    if (options.follow && options.json) {
+        return UsageError::cannotCombine(QStringLiteral("--json"), QStringLiteral("--follow"));
+    }
+    // A feed from a given time runs on a simulated clock, so it needs an end.
+    if (options.follow && options.at && !options.until) {
+        return UsageError::missingOption(QStringLiteral("--until"), QStringLiteral("--follow --at"));
+    }
+    if (options.at && options.until && *options.until < *options.at) {
+        return UsageError::badValue(QStringLiteral("--until"),
+                                    arguments.value(QStringLiteral("until")).value(),
+                                    QStringLiteral("a time after --at"));
+    }
+    return std::nullopt;
+}
 
 ParsedOptions<StatusOptions> parseOptions(const CommandArguments& arguments) {
     StatusOptions options;
@@ -38,19 +90,10 @@ ParsedOptions<StatusOptions> parseOptions(const CommandArguments& arguments) {
     if (options.demo && !options.sources.isEmpty()) {
         return UsageError::cannotCombine(QStringLiteral("--demo"), QStringLiteral("--calendar"));
     }
-    return options;
-}
-
-QString clockTime(Instant instant, Instant now) {
-    const QDateTime local = instant.toDateTime().toLocalTime();
-    if (local.date() == now.toDateTime().toLocalTime().date()) {
-        return local.toString(QStringLiteral("HH:mm"));
+    if (auto error = readFeedOptions(arguments, options)) {
+        return *error;
     }
-    return local.toString(QStringLiteral("ddd d MMM HH:mm"));
-}
-
-QString span(const Meeting& meeting, Instant now) {
-    return clockTime(meeting.start, now) + QStringLiteral("–") + clockTime(meeting.end, now);
+    return options;
 }
 
 QString minutesText(double seconds) {
@@ -70,15 +113,16 @@ QString decisionText(const AlertDecision& decision, Instant now) {
     switch (decision.level) {
     case AlertLevel::warning:
         return QStringLiteral("warning: \"%1\" starts in %2 (%3)")
-            .arg(meeting.title, minutesText(untilStart), span(meeting, now));
+            .arg(meeting.title, minutesText(untilStart), MeetingTimes::span(meeting, now));
     case AlertLevel::critical:
         return untilStart == 0
-                   ? QStringLiteral("critical: \"%1\" starts now (%2)").arg(meeting.title, span(meeting, now))
+                   ? QStringLiteral("critical: \"%1\" starts now (%2)")
+                         .arg(meeting.title, MeetingTimes::span(meeting, now))
                    : QStringLiteral("critical: \"%1\" started %2 ago (%3)")
-                         .arg(meeting.title, minutesText(untilStart), span(meeting, now));
+                         .arg(meeting.title, minutesText(untilStart), MeetingTimes::span(meeting, now));
     case AlertLevel::wrapUp:
         return QStringLiteral("wrapUp: time to wrap up, \"%1\" follows at %2")
-            .arg(meeting.title, clockTime(meeting.start, now));
+            .arg(meeting.title, MeetingTimes::clock(meeting.start, now));
     case AlertLevel::none:
         break;
     }
@@ -86,7 +130,7 @@ QString decisionText(const AlertDecision& decision, Instant now) {
 }
 
 QString meetingLine(const Meeting& meeting, Instant now) {
-    QString line = QStringLiteral("  %1  %2").arg(span(meeting, now), meeting.title);
+    QString line = QStringLiteral("  %1  %2").arg(MeetingTimes::span(meeting, now), meeting.title);
     if (meeting.joinLink) {
         line += QStringLiteral("  [%1]").arg(JoinLink::serviceName(meeting.joinLink->service()));
     } else {
@@ -128,7 +172,8 @@ void printDemoTimeline(CalendarMonitor& monitor, Instant now) {
             continue;
         }
         shown = decision;
-        Output::line(QStringLiteral("  %1  %2").arg(clockTime(moment, now), decisionText(decision, moment)));
+        Output::line(
+            QStringLiteral("  %1  %2").arg(MeetingTimes::clock(moment, now), decisionText(decision, moment)));
     }
 }
 
@@ -147,9 +192,14 @@ QJsonObject statusJson(const AlertDecision& decision, const QList<Meeting>& upco
 
 // The program's objects over the calendar the options name: the demo calendar, or the files and links of
 // the options or of the user's settings, read with the user's addresses. The user's settings file is
-// never written.
-std::unique_ptr<Application> statusApplication(const StatusOptions& options, Instant now) {
+// never written. A feed from a given time runs on `simulated`.
+std::unique_ptr<Application> statusApplication(const StatusOptions& options, Instant now,
+                                               const std::shared_ptr<SimulatedClock>& simulated) {
     ApplicationParts parts = ApplicationParts::desktop();
+    if (simulated) {
+        parts.clock = [simulated] { return simulated; };
+        parts.timers = [simulated] { return simulated; };
+    }
     if (options.demo) {
         parts.calendarStore = [now](Settings&, SystemServices&) {
             return std::make_unique<DemoCalendarStore>(now);
@@ -160,42 +210,39 @@ std::unique_ptr<Application> statusApplication(const StatusOptions& options, Ins
     const QStringList sources =
         options.sources.isEmpty() ? user.settings().calendarSources() : options.sources;
     const QStringList addresses = user.settings().calendarUserAddresses();
-    parts.settings = [sources, addresses] {
+    // The calendars named with --calendar are read alone; otherwise the desktop's calendars too.
+    const bool desktopCalendars = options.sources.isEmpty() && user.settings().desktopCalendars();
+    parts.settings = [sources, addresses, desktopCalendars] {
         auto settings = std::make_unique<MemorySettings>();
         settings->setCalendarSources(sources);
         settings->setCalendarUserAddresses(addresses);
+        settings->setDesktopCalendars(desktopCalendars);
         // Reading calendars the user names here is consent enough.
         settings->setCalendarAccessGranted(true);
         return settings;
     };
     parts.calendarStore = [](Settings& settings, SystemServices&) {
-        return std::make_unique<IcsCalendarStore>(settings, [](const QString& line) { Output::error(line); });
+        return DesktopCalendars::store(settings);
     };
     return std::make_unique<Application>(std::move(parts));
-}
-
-// Reads the calendars, waiting for the links to be fetched. False when none can be read.
-bool openCalendars(Application& app) {
-    if (app.settings().calendarSources().isEmpty()) {
-        Output::error(
-            QStringLiteral("wendrel: no calendar to read; give --calendar SOURCE, list sources in the "
-                           "setting calendarSources, or try --demo"));
-        return false;
-    }
-    return CalendarFeeds::open(app);
 }
 
 int runStatus(const StatusOptions& options) {
     // Whole seconds, so that the times shown and the demo's meetings line up exactly.
     const Instant now = options.at.value_or(
         Instant::fromSecondsSince1970(std::floor(SystemClock().now().secondsSince1970())));
-    const std::unique_ptr<Application> app = statusApplication(options, now);
-    if (!options.demo && !openCalendars(*app)) {
+    const auto simulated =
+        options.follow && options.at ? std::make_shared<SimulatedClock>(*options.at) : nullptr;
+    const std::unique_ptr<Application> app = statusApplication(options, now, simulated);
+    if (!options.demo && !DesktopCalendars::open(*app, now)) {
         return CommandExit::failure;
     }
 
     CalendarMonitor& monitor = app->calendarMonitor();
     monitor.checkExistingAccess();
+    if (options.follow) {
+        return StatusFeed::run(*app, {options.format, options.until, simulated != nullptr}, simulated.get());
+    }
     const AlertDecision decision = monitor.evaluate(now);
     const QList<Meeting> upcoming = monitor.upcomingMeetings(now);
     if (options.json) {
@@ -211,16 +258,30 @@ int runStatus(const StatusOptions& options) {
 
 const CommandRegistration registration{Command{
     .name = QStringLiteral("status"),
-    .usage = QStringLiteral("status [--calendar SOURCE]... [--at TIME] [--json] [--demo]"),
+    .usage = QStringLiteral("status [--calendar SOURCE]... [--at TIME] [--json] [--demo] "
+                            "[--follow [--format text|waybar|i3blocks] [--until TIME]]"),
     .summary = QStringLiteral(
         "Shows the alert that applies at TIME (now by default) and the upcoming meetings, from calendar "
-        "files, folders or links (the setting calendarSources when none is given), or from a demo "
-        "calendar."),
+        "files, folders or links (when none is given: the desktop's calendars and the setting "
+        "calendarSources), or from a demo calendar."),
     .options = {SharedOptions::calendar(), SharedOptions::at(), SharedOptions::json(),
                 CommandOption{
                     QStringLiteral("demo"), QString(),
                     QStringLiteral("Reads a built-in calendar placed around now and lists when each "
-                                   "alert level comes.")}},
+                                   "alert level comes.")},
+                CommandOption{
+                    QStringLiteral("follow"), QString(),
+                    QStringLiteral("Keeps running for a status bar: prints a line whenever the tray icon's "
+                                   "countdown, the alert level or the next meeting changes, at most one a "
+                                   "second, until the bar closes the output. With --at, runs from TIME to "
+                                   "--until at once, each line after the time it would come and a tab.")},
+                CommandOption{
+                    QStringLiteral("format"), QStringLiteral("FORMAT"),
+                    QStringLiteral("How --follow writes a line: text (the countdown alone, for polybar), "
+                                   "waybar (JSON with text, tooltip, class and alt) or i3blocks (JSON with "
+                                   "full_text, short_text, color and urgent). text by default.")},
+                CommandOption{QStringLiteral("until"), QStringLiteral("TIME"),
+                              QStringLiteral("Ends --follow at TIME; required with --at.")}},
     .prepare = CommandLine::parseThenRun(parseOptions, runStatus),
 }};
 
