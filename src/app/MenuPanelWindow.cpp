@@ -1,7 +1,6 @@
 #include "app/MenuPanelWindow.h"
 
 #include "app/ClickOutsideWatcher.h"
-#include "app/PanelPlaceholder.h"
 #include "app/PanelPlacement.h"
 #include "ui/PanelMotion.h"
 #include "ui/QmlEngineSetup.h"
@@ -91,13 +90,6 @@ MenuPanelWindow::MenuPanelWindow(const ContentFactory& makeContent, QObject* par
     build(makeContent);
 }
 
-MenuPanelWindow::MenuPanelWindow(PopoverModel& model, const PanelCallbacks& callbacks, QObject* parent)
-    : QObject(parent) {
-    build([&model, &callbacks](QQmlEngine& engine) {
-        return PanelPlaceholder::create(engine, model, callbacks);
-    });
-}
-
 MenuPanelWindow::~MenuPanelWindow() {
     watcher_->stop();
     resize_->stop();
@@ -126,6 +118,7 @@ void MenuPanelWindow::build(const ContentFactory& makeContent) {
     }
     frameItem_->setParentItem(window_->contentItem());
     QObject::connect(frameItem_.get(), SIGNAL(defaultActionRequested()), this, SLOT(pressDefaultButton()));
+    QObject::connect(frameItem_.get(), SIGNAL(escapeRequested()), this, SLOT(escapePressed()));
 
     if (makeContent) {
         std::unique_ptr<QQuickItem> content = makeContent(*engine_);
@@ -281,5 +274,11 @@ void MenuPanelWindow::focusLost() {
 void MenuPanelWindow::pressDefaultButton() {
     if (QQuickItem* button = findDefaultButton(content_)) {
         QMetaObject::invokeMethod(button, "clicked");
+    }
+}
+
+void MenuPanelWindow::escapePressed() {
+    if (dismissesOnClickOutside_) {
+        close();
     }
 }

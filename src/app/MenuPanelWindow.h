@@ -9,12 +9,10 @@
 #include <memory>
 
 class ClickOutsideWatcher;
-class PopoverModel;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 class QVariantAnimation;
-struct PanelCallbacks;
 
 // The panel window: frameless, translucent, above other windows, with rounded corners and a soft shadow
 // drawn in a margin around them, hosting the panel content (a Qt Quick item). It opens under the tray
@@ -36,8 +34,6 @@ public:
     // The content is made by `makeContent` in the window's own QML engine; with none, or when it makes
     // nothing, the panel is empty at the fallback size.
     explicit MenuPanelWindow(const ContentFactory& makeContent, QObject* parent = nullptr);
-    // The panel content for `model`, its buttons reaching `callbacks`.
-    MenuPanelWindow(PopoverModel& model, const PanelCallbacks& callbacks, QObject* parent = nullptr);
     ~MenuPanelWindow() override;
 
     void show(const QRect& anchor, bool takeFocus) override;
@@ -65,6 +61,9 @@ public:
 private slots:
     // Return or Enter that no control took: presses the content's button marked `defaultButton`.
     void pressDefaultButton();
+    // Escape that no control took: closes the panel when clicks elsewhere would, that is when no alert
+    // holds it open.
+    void escapePressed();
 
 private:
     void build(const ContentFactory& makeContent);

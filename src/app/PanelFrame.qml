@@ -2,7 +2,7 @@ import QtQuick
 import Wendrel.Ui
 
 // The panel window's frame: a soft shadow in the margin around a rounded background, and the content on
-// the background. Return and Enter that no control takes ask for the default action.
+// the background. Return and Enter that no control takes ask for the default action, Escape to close.
 FocusScope {
     id: frame
 
@@ -12,6 +12,7 @@ FocusScope {
     readonly property Item contentArea: background
 
     signal defaultActionRequested
+    signal escapeRequested
 
     Keys.onReturnPressed: event => {
         event.accepted = true;
@@ -20,6 +21,10 @@ FocusScope {
     Keys.onEnterPressed: event => {
         event.accepted = true;
         frame.defaultActionRequested();
+    }
+    Keys.onEscapePressed: event => {
+        event.accepted = true;
+        frame.escapeRequested();
     }
 
     // Rings that grow outwards and fade: a shadow drawn without effects, so the software renderer draws it.

@@ -1,7 +1,9 @@
 #include "app/MenuPanelWindow.h"
 #include "app/PanelPlacement.h"
+#include "common/SimulatedClock.h"
 #include "panel/PanelCallbacks.h"
 #include "panel/PopoverModel.h"
+#include "panel/ui/PanelViews.h"
 #include "ui/ViewSnapshot.h"
 
 #include <QQuickItem>
@@ -41,6 +43,8 @@ private slots:
     void clicksOutsideCloseOnlyWhenAllowed_data();
     void clicksOutsideCloseOnlyWhenAllowed();
     void returnPressesTheDefaultButton();
+    void escapeClosesOnlyWhenClicksElsewhereWould_data();
+    void escapeClosesOnlyWhenClicksElsewhereWould();
 };
 
 void MenuPanelWindowTest::initTestCase() {
@@ -203,7 +207,8 @@ void MenuPanelWindowTest::clicksOutsideCloseOnlyWhenAllowed() {
     QCOMPARE(panel.dismissesOnClickOutside(), dismisses);
 }
 
-// With focus, Return joins the meeting of the alert through the panel's join button.
+// With focus, Return presses the alert's primary button: it joins a meeting with a link and records one
+// without a link as joined in person.
 void MenuPanelWindowTest::returnPressesTheDefaultButton() {
     PopoverModel model;
     const Meeting meeting{QStringLiteral("review|1765879200.0"), QStringLiteral("Design review"),
@@ -214,21 +219,44 @@ void MenuPanelWindowTest::returnPressesTheDefaultButton() {
     model.setLevel(AlertLevel::warning);
     model.setMeeting(meeting);
     QList<Meeting> joined;
-    PanelCallbacks callbacks;
-    callbacks.onJoin = [&joined](const Meeting& chosen) { joined << chosen; };
-    MenuPanelWindow panel(model, callbacks);
+    QList<Meeting> inPersonJoins;
+    SimulatedClock clock(meeting.start - 90);
+    PanelViews::Setup setup;
+    setup.model = &model;
+    setup.clock = &clock;
+    setup.callbacks.onJoin = [&joined](const Meeting& chosen) { joined << chosen; };
+    setup.callbacks.onJoinedInPerson = [&inPersonJoins](const Meeting& chosen) { inPersonJoins << chosen; };
+    MenuPanelWindow panel(
+        [&setup](QQmlEngine& engine) { return PanelViews::createPopoverView(engine, setup); });
     QVERIFY(panel.content());
     panel.show(trayIcon, true);
     QVERIFY(QTest::qWaitForWindowActive(&panel.window()));
     QTest::keyClick(&panel.window(), Qt::Key_Return);
     QCOMPARE(joined, QList<Meeting>{meeting});
 
-    // Without a link there is no join button, and Return does nothing.
     Meeting inPerson = meeting;
     inPerson.joinLink.reset();
     model.setMeeting(inPerson);
     QTest::keyClick(&panel.window(), Qt::Key_Return);
+    QCOMPARE(inPersonJoins, QList<Meeting>{inPerson});
     QCOMPARE(joined.size(), 1);
+}
+
+void MenuPanelWindowTest::escapeClosesOnlyWhenClicksElsewhereWould_data() {
+    QTest::addColumn<bool>("dismisses");
+    QTest::newRow("no alert") << true;
+    QTest::newRow("held open by an alert") << false;
+}
+
+void MenuPanelWindowTest::escapeClosesOnlyWhenClicksElsewhereWould() {
+    QFETCH(bool, dismisses);
+    QQuickItem* content = nullptr;
+    MenuPanelWindow panel(sizedContent(QSizeF(340, 200), &content));
+    panel.setDismissesOnClickOutside(dismisses);
+    panel.show(trayIcon, true);
+    QVERIFY(QTest::qWaitForWindowActive(&panel.window()));
+    QTest::keyClick(&panel.window(), Qt::Key_Escape);
+    QCOMPARE(panel.isShown(), !dismisses);
 }
 
 QTEST_MAIN(MenuPanelWindowTest)
