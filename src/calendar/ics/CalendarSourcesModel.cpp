@@ -1,0 +1,275 @@
+#include "calendar/ics/CalendarSourcesModel.h"
+
+#include "calendar/ics/CalendarFeedFetcher.h"
+#include "calendar/ics/CalendarLinkCheck.h"
+#include "calendar/ics/CalendarSource.h"
+#include "calendar/ics/IcsCalendar.h"
+#include "common/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace {
+
+// "1 event", "3 events".
+QString counted(int count, const QString& noun) {
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun, count == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
+CalendarSourcesModel::CalendarSourcesModel(Settings& settings, const QString& feedCacheFolder,
+                                           Chooser chooser, AddressGuess guessAddresses, QObject* parent)
+    : QObject(parent)
+    , settings_(settings)
+    , chooser_(std::move(chooser))
+    , guessAddresses_(std::move(guessAddresses))
+    // Only to find the copies the calendar store keeps of the links; it fetches nothing.
+    , cache_(new CalendarFeedFetcher(feedCacheFolder, {}, this))
+    , check_(new CalendarLinkCheck(this)) {
+    connect(&settings_, &Settings::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(SettingsKeys::calendarSources)) {
+            emit sourcesChanged();
+        } else if (key == QLatin1String(SettingsKeys::calendarUserAddresses)) {
+            emit addressesChanged();
+        }
+    });
+}
+
+CalendarSourcesModel::~CalendarSourcesModel() = default;
+
+void CalendarSourcesModel::setLinkTimeout(int milliseconds) {
+    check_->setTimeout(milliseconds);
+}
+
+QString CalendarSourcesModel::localState(const CalendarSource& source, bool* failed) const {
+    const QFileInfo info(source.path);
+    *failed = true;
+    if (!info.exists()) {
+        return QStringLiteral("Cannot be read: no such file or folder");
+    }
+    if (!info.isReadable()) {
+        return QStringLiteral("Cannot be read: permission denied");
+    }
+    if (info.isDir()) {
+        *failed = false;
+        const int files = int(QDir(source.path)
+                                  .entryList({QStringLiteral("*.ics"), QStringLiteral("*.ICS")}, QDir::Files)
+                                  .size());
+        return files > 0 ? QStringLiteral("Readable, ") + counted(files, QStringLiteral("calendar file"))
+                         : QStringLiteral("Readable, calendar folders inside");
+    }
+    if (info.size() > maximumFileBytes) {
+        return QStringLiteral("Cannot be read: larger than %1 MB").arg(maximumFileBytes / (1024 * 1024));
+    }
+    QFile file(source.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("Cannot be read: ") + file.errorString();
+    }
+    const auto calendar = IcsCalendar::parse(file.readAll(), source.displayName, nullptr);
+    if (!calendar) {
+        return QStringLiteral("Cannot be read: not a calendar (iCalendar) file");
+    }
+    *failed = false;
+    return QStringLiteral("Readable, ") + counted(calendar->eventCount(), QStringLiteral("event"));
+}
+
+QVariantMap CalendarSourcesModel::describe(const CalendarSource& source) const {
+    QString kind;
+    QString state;
+    bool failed = false;
+    if (source.kind == CalendarSource::Kind::link) {
+        kind = QStringLiteral("link");
+        const QFileInfo copy(cache_->cacheFileFor(source.url));
+        const QString problem = linkProblems_.value(source.url);
+        if (!problem.isEmpty()) {
+            failed = true;
+            state = QStringLiteral("Last fetch failed: ") + problem;
+        } else if (copy.exists()) {
+            state = QStringLiteral("Last fetched ") +
+                    QLocale().toString(copy.lastModified(), QLocale::ShortFormat);
+        } else {
+            state = QStringLiteral("Not fetched yet");
+        }
+    } else {
+        kind = QFileInfo(source.path).isDir() ? QStringLiteral("folder") : QStringLiteral("file");
+        state = localState(source, &failed);
+    }
+    QString name = source.displayName;
+    if (source.kind == CalendarSource::Kind::local && name.startsWith(QDir::homePath() + QLatin1Char('/'))) {
+        name = QLatin1Char('~') + name.mid(QDir::homePath().size());
+    }
+    return QVariantMap{{QStringLiteral("name"), name},
+                       {QStringLiteral("kind"), kind},
+                       {QStringLiteral("state"), state},
+                       {QStringLiteral("failed"), failed}};
+}
+
+QVariantList CalendarSourcesModel::sources() const {
+    QVariantList rows;
+    for (const QString& entry : settings_.calendarSources()) {
+        if (const auto source = CalendarSource::fromSetting(entry)) {
+            rows.append(describe(*source));
+        } else {
+            rows.append(QVariantMap{{QStringLiteral("name"), entry},
+                                    {QStringLiteral("kind"), QStringLiteral("file")},
+                                    {QStringLiteral("state"), QStringLiteral("Not a file, folder or link")},
+                                    {QStringLiteral("failed"), true}});
+        }
+    }
+    return rows;
+}
+
+void CalendarSourcesModel::addPath(const QString& path) {
+    const auto source = CalendarSource::fromSetting(path);
+    if (path.trimmed().isEmpty() || !source || source->kind != CalendarSource::Kind::local) {
+        return;
+    }
+    QStringList entries = settings_.calendarSources();
+    for (const QString& entry : entries) {
+        if (CalendarSource::fromSetting(entry) == source) {
+            return;
+        }
+    }
+    entries.append(source->path);
+    settings_.setCalendarSources(entries);
+}
+
+void CalendarSourcesModel::setLinkProblem(const QString& problem) {
+    if (linkProblem_ == problem) {
+        return;
+    }
+    linkProblem_ = problem;
+    emit linkProblemChanged();
+}
+
+void CalendarSourcesModel::startCheck() {
+    if (pendingChecks_++ == 0) {
+        emit checkingChanged();
+    }
+}
+
+void CalendarSourcesModel::endCheck() {
+    if (--pendingChecks_ == 0) {
+        emit checkingChanged();
+    }
+}
+
+void CalendarSourcesModel::addLink(const QString& text) {
+    const QString link = text.trimmed();
+    const auto source = CalendarSource::fromSetting(link);
+    if (!source || source->kind != CalendarSource::Kind::link) {
+        setLinkProblem(QStringLiteral("Not a link: it must start with http://, https:// or webcal://"));
+        return;
+    }
+    for (const QString& entry : settings_.calendarSources()) {
+        if (CalendarSource::fromSetting(entry) == source) {
+            setLinkProblem(QStringLiteral("This calendar is listed already"));
+            return;
+        }
+    }
+    setLinkProblem(QString());
+    startCheck();
+    QPointer<CalendarSourcesModel> self(this);
+    check_->check(source->url, [self, link, url = source->url](const QString& problem) {
+        if (!self) {
+            return;
+        }
+        self->endCheck();
+        if (!problem.isEmpty()) {
+            self->setLinkProblem(QStringLiteral("Not added: ") + problem);
+            return;
+        }
+        self->linkProblems_.remove(url);
+        QStringList entries = self->settings_.calendarSources();
+        entries.append(link);
+        self->settings_.setCalendarSources(entries);
+    });
+}
+
+void CalendarSourcesModel::remove(int index) {
+    QStringList entries = settings_.calendarSources();
+    if (index < 0 || index >= entries.size()) {
+        return;
+    }
+    entries.removeAt(index);
+    settings_.setCalendarSources(entries);
+}
+
+void CalendarSourcesModel::chooseFile() {
+    if (chooser_) {
+        chooser_(false, [self = QPointer(this)](const QString& path) {
+            if (self) {
+                self->addPath(path);
+            }
+        });
+    }
+}
+
+void CalendarSourcesModel::chooseFolder() {
+    if (chooser_) {
+        chooser_(true, [self = QPointer(this)](const QString& path) {
+            if (self) {
+                self->addPath(path);
+            }
+        });
+    }
+}
+
+void CalendarSourcesModel::refresh() {
+    emit sourcesChanged();
+    for (const QString& entry : settings_.calendarSources()) {
+        const auto source = CalendarSource::fromSetting(entry);
+        if (!source || source->kind != CalendarSource::Kind::link) {
+            continue;
+        }
+        startCheck();
+        check_->check(source->url, [self = QPointer(this), url = source->url](const QString& problem) {
+            if (!self) {
+                return;
+            }
+            self->linkProblems_.insert(url, problem);
+            self->endCheck();
+            emit self->sourcesChanged();
+        });
+    }
+}
+
+QString CalendarSourcesModel::addresses() const {
+    return settings_.calendarUserAddresses().join(QStringLiteral(", "));
+}
+
+void CalendarSourcesModel::setAddresses(const QString& text) {
+    QStringList addresses;
+    for (const QString& part :
+         text.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
+        if (!addresses.contains(part, Qt::CaseInsensitive)) {
+            addresses.append(part);
+        }
+    }
+    settings_.setCalendarUserAddresses(addresses);
+}
+
+QStringList CalendarSourcesModel::suggestedAddresses() const {
+    if (!settings_.calendarUserAddresses().isEmpty()) {
+        return {};
+    }
+    // Reading the calendars is done once per list shown.
+    if (!guessed_ && guessAddresses_) {
+        suggested_ = guessAddresses_();
+        guessed_ = true;
+    }
+    return suggested_;
+}
+
+void CalendarSourcesModel::acceptSuggestedAddresses() {
+    const QStringList suggested = suggestedAddresses();
+    if (!suggested.isEmpty()) {
+        settings_.setCalendarUserAddresses(suggested);
+    }
+}

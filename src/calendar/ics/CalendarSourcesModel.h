@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <functional>
+
+class CalendarFeedFetcher;
+class CalendarLinkCheck;
+class Settings;
+struct CalendarSource;
+
+// The Calendars list of the settings: the calendars Wendrel reads (the setting "calendarSources") with
+// the state of each, adding a file, a folder or a link, removing one; and the user's own addresses (the
+// setting "calendarUserAddresses"), which tell declined invitations apart. A link is checked by a fetch
+// before it is stored, and shown by its host and file name only.
+class CalendarSourcesModel : public QObject {
+    Q_OBJECT
+    // Maps with "name", "kind" ("file", "folder" or "link"), "state" (a sentence) and "failed".
+    Q_PROPERTY(QVariantList sources READ sources NOTIFY sourcesChanged)
+    // A link is being checked.
+    Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
+    // Why the last link offered was refused; empty after a link was accepted.
+    Q_PROPERTY(QString linkProblem READ linkProblem NOTIFY linkProblemChanged)
+    // The user's addresses, separated by commas.
+    Q_PROPERTY(QString addresses READ addresses WRITE setAddresses NOTIFY addressesChanged)
+    // Addresses guessed from the calendars while none are set.
+    Q_PROPERTY(QStringList suggestedAddresses READ suggestedAddresses NOTIFY addressesChanged)
+
+public:
+    // Asks the user for a calendar file (or folder) and calls `chosen` with its path; not when cancelled.
+    using Chooser = std::function<void(bool folder, std::function<void(const QString& path)> chosen)>;
+    // The addresses most often found among the attendees of the user's calendars.
+    using AddressGuess = std::function<QStringList()>;
+
+    // A file larger than this is not read to tell its state.
+    static constexpr qint64 maximumFileBytes = 32 * 1024 * 1024;
+
+    CalendarSourcesModel(Settings& settings, const QString& feedCacheFolder, Chooser chooser,
+                         AddressGuess guessAddresses, QObject* parent = nullptr);
+    ~CalendarSourcesModel() override;
+
+    QVariantList sources() const;
+    bool checking() const { return pendingChecks_ > 0; }
+    QString linkProblem() const { return linkProblem_; }
+    QString addresses() const;
+    void setAddresses(const QString& text);
+    QStringList suggestedAddresses() const;
+
+    void setLinkTimeout(int milliseconds);
+
+    // Adds a calendar file or folder; nothing when it is listed already.
+    Q_INVOKABLE void addPath(const QString& path);
+    // Checks the link and adds it when it answers with a calendar; else linkProblem says why.
+    Q_INVOKABLE void addLink(const QString& text);
+    Q_INVOKABLE void remove(int index);
+    Q_INVOKABLE void chooseFile();
+    Q_INVOKABLE void chooseFolder();
+    // Reads the state of every source again and fetches the links once more to tell whether they answer.
+    Q_INVOKABLE void refresh();
+    // Stores the suggested addresses as the user's.
+    Q_INVOKABLE void acceptSuggestedAddresses();
+
+signals:
+    void sourcesChanged();
+    void checkingChanged();
+    void linkProblemChanged();
+    void addressesChanged();
+
+private:
+    QVariantMap describe(const CalendarSource& source) const;
+    QString localState(const CalendarSource& source, bool* failed) const;
+    void setLinkProblem(const QString& problem);
+    void startCheck();
+    void endCheck();
+
+    Settings& settings_;
+    Chooser chooser_;
+    AddressGuess guessAddresses_;
+    CalendarFeedFetcher* cache_;
+    CalendarLinkCheck* check_;
+    int pendingChecks_ = 0;
+    QString linkProblem_;
+    // The problem of each link's latest check, by link.
+    QHash<QUrl, QString> linkProblems_;
+    mutable QStringList suggested_;
+    mutable bool guessed_ = false;
+};

@@ -1,0 +1,181 @@
+import QtQuick
+import Wendrel.Ui
+import Wendrel.Panel
+
+// The calendars Wendrel reads, each with its state and a remove button; adding a file, a folder or a
+// link (checked before it is stored); and the user's own addresses. Over CalendarSourcesModel.
+Column {
+    id: list
+
+    // CalendarSourcesModel.
+    property var model
+    property var actions
+    property bool addingLink: false
+
+    spacing: 6
+
+    Component.onCompleted: {
+        if (model)
+            model.refresh();
+    }
+    onImplicitHeightChanged: {
+        if (actions)
+            actions.resize();
+    }
+
+    Text {
+        width: list.width
+        visible: list.model && list.model.sources.length === 0
+        text: qsTr("No calendar yet. Add a calendar file, a folder of .ics files or a subscription link.")
+        font: Theme.caption
+        color: Theme.secondaryLabel
+        wrapMode: Text.Wrap
+    }
+
+    Repeater {
+        model: list.model ? list.model.sources : []
+
+        delegate: Item {
+            id: source
+
+            required property var modelData
+            required property int index
+
+            width: list.width
+            implicitHeight: Math.max(texts.implicitHeight, remove.implicitHeight)
+
+            Symbol {
+                id: kindSymbol
+
+                y: 2
+                name: source.modelData.kind === "link" ? "link" : source.modelData.kind === "folder" ? "folder" : "calendar"
+                pointSize: 12
+                color: Theme.secondaryLabel
+            }
+            Column {
+                id: texts
+
+                x: kindSymbol.width + 6
+                width: parent.width - x - remove.width - 6
+                spacing: 1
+
+                Text {
+                    width: parent.width
+                    text: source.modelData.name
+                    font: Theme.callout
+                    color: Theme.label
+                    elide: Text.ElideMiddle
+                }
+                Text {
+                    width: parent.width
+                    text: source.modelData.state
+                    font: Theme.caption
+                    color: source.modelData.failed ? Theme.red : Theme.secondaryLabel
+                    wrapMode: Text.Wrap
+                }
+            }
+            GlassButton {
+                id: remove
+
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "trash"
+                Accessible.name: qsTr("Remove %1").arg(source.modelData.name)
+                onClicked: list.model.remove(source.index)
+            }
+        }
+    }
+
+    Row {
+        spacing: 6
+
+        GlassButton {
+            objectName: "addFile"
+            symbol: "doc.badge.plus"
+            text: qsTr("Add file…")
+            font: Theme.callout
+            onClicked: list.model.chooseFile()
+        }
+        GlassButton {
+            objectName: "addFolder"
+            symbol: "folder.badge.plus"
+            text: qsTr("Add folder…")
+            font: Theme.callout
+            onClicked: list.model.chooseFolder()
+        }
+    }
+
+    Item {
+        width: list.width
+        implicitHeight: linkField.implicitHeight
+
+        SettingsTextField {
+            id: linkField
+
+            objectName: "linkField"
+            width: parent.width - addLink.width - 6
+            placeholderText: qsTr("https:// or webcal:// link of a calendar")
+            enabled: !(list.model && list.model.checking)
+            onAccepted: addLink.clicked()
+        }
+        GlassButton {
+            id: addLink
+
+            objectName: "addLink"
+            anchors.right: parent.right
+            anchors.verticalCenter: linkField.verticalCenter
+            text: list.model && list.model.checking ? qsTr("Checking…") : qsTr("Add link…")
+            font: Theme.callout
+            enabled: linkField.text.trim() !== "" && !(list.model && list.model.checking)
+            onClicked: {
+                list.addingLink = true;
+                list.model.addLink(linkField.text);
+            }
+        }
+        Connections {
+            target: list.model
+
+            // An accepted link leaves the field; a refused one stays to be corrected.
+            function onCheckingChanged() {
+                if (list.model.checking || !list.addingLink)
+                    return;
+                list.addingLink = false;
+                if (list.model.linkProblem === "")
+                    linkField.text = "";
+            }
+        }
+    }
+    Text {
+        width: list.width
+        visible: text !== ""
+        text: list.model ? list.model.linkProblem : ""
+        font: Theme.caption
+        color: Theme.red
+        wrapMode: Text.Wrap
+    }
+
+    Text {
+        topPadding: 4
+        text: qsTr("My addresses")
+        font: Theme.callout
+        color: Theme.label
+    }
+    SettingsTextField {
+        id: addresses
+
+        objectName: "addressesField"
+        width: list.width
+        // Prefilled with the addresses found most often among the attendees, until the user sets theirs.
+        text: !list.model ? "" : list.model.addresses !== "" ? list.model.addresses
+                                                             : list.model.suggestedAddresses.join(", ")
+        placeholderText: qsTr("me@example.com, the addresses your invitations go to")
+        onEditingFinished: list.model.addresses = text
+    }
+    Text {
+        width: list.width
+        text: qsTr("Invitations you declined with these addresses never alert you.")
+        font: Theme.caption
+        color: Theme.secondaryLabel
+        wrapMode: Text.Wrap
+    }
+}

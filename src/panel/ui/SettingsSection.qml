@@ -1,0 +1,162 @@
+import QtQuick
+import Wendrel.Ui
+import Wendrel.Panel
+
+// The settings that open under the idle view's "Settings" row, on the card background: the alert effect,
+// the calendars, and the program's options, each written to its setting at once. It comes in from a
+// little higher while it grows and fades in.
+Item {
+    id: section
+
+    // The panel's actions: the section asks them to fit the panel when it grows.
+    property var actions
+    // SettingsSectionModel; the section shows nothing without one.
+    property var settingsModel
+    property bool calendarsOpen: false
+    // Off for pictures, which show the section at rest.
+    property bool animatesEntrance: true
+
+    readonly property real padding: 12
+
+    implicitWidth: 312
+    implicitHeight: column.implicitHeight + 2 * padding + 4
+    transformOrigin: Item.Top
+    Component.onCompleted: {
+        if (settingsModel)
+            settingsModel.refresh();
+        if (animatesEntrance)
+            entrance.start();
+    }
+    onCalendarsOpenChanged: {
+        if (actions)
+            actions.resize();
+    }
+
+    transform: Translate {
+        id: shift
+    }
+
+    ParallelAnimation {
+        id: entrance
+
+        NumberAnimation {
+            target: shift
+            property: "y"
+            from: -6
+            to: 0
+            duration: PanelMotion.expand.duration
+            easing: PanelMotion.expand.easing
+        }
+        NumberAnimation {
+            target: section
+            property: "scale"
+            from: 0.96
+            to: 1
+            duration: PanelMotion.expand.duration
+            easing: PanelMotion.expand.easing
+        }
+        NumberAnimation {
+            target: section
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: PanelMotion.expand.duration
+            easing: PanelMotion.expand.easing
+        }
+    }
+
+    CardBackground {
+        anchors.fill: parent
+        anchors.topMargin: 4
+    }
+
+    Column {
+        id: column
+
+        visible: section.settingsModel !== null && section.settingsModel !== undefined
+        x: section.padding
+        y: 4 + section.padding
+        width: section.width - 2 * section.padding
+        spacing: 9
+
+        EffectPicker {
+            width: column.width
+            model: section.settingsModel ? section.settingsModel.picker : null
+            actions: section.actions
+        }
+
+        MenuRow {
+            objectName: "calendarsRow"
+            width: column.width
+            visible: section.settingsModel && section.settingsModel.calendars !== null
+            symbol: "calendar"
+            tint: Theme.red
+            text: qsTr("Calendars")
+            chevronRotation: section.calendarsOpen ? 90 : 0
+            Accessible.checkable: true
+            Accessible.checked: section.calendarsOpen
+            onClicked: section.calendarsOpen = !section.calendarsOpen
+        }
+        Loader {
+            objectName: "calendarsPlace"
+            width: column.width
+            active: section.calendarsOpen && section.settingsModel && section.settingsModel.calendars !== null
+            visible: active
+
+            sourceComponent: CalendarsList {
+                model: section.settingsModel.calendars
+                actions: section.actions
+            }
+        }
+
+        Rectangle {
+            width: column.width
+            height: 1
+            color: Theme.separator
+        }
+
+        SettingsCheckBox {
+            objectName: "startWithComputer"
+            width: column.width
+            text: qsTr("Start with computer")
+            checked: section.settingsModel ? section.settingsModel.startWithComputer : false
+            onToggled: section.settingsModel.startWithComputer = checked
+        }
+        SettingsCheckBox {
+            objectName: "autoJoin"
+            width: column.width
+            text: qsTr("Auto-join meetings at start time")
+            toolTip: qsTr("Opens the Zoom/Teams link when a meeting starts, unless you've already joined it.")
+            checked: section.settingsModel ? section.settingsModel.autoJoin : false
+            onToggled: section.settingsModel.autoJoin = checked
+        }
+        SettingsCheckBox {
+            objectName: "keepTint"
+            width: column.width
+            text: qsTr("Keep screen tint during snooze so I don't forget to join")
+            checked: section.settingsModel ? section.settingsModel.keepTint : false
+            onToggled: section.settingsModel.keepTint = checked
+        }
+        SettingsCheckBox {
+            objectName: "quietWhilePresenting"
+            width: column.width
+            text: qsTr("Hide screen effects while presenting or sharing")
+            checked: section.settingsModel ? section.settingsModel.quietWhilePresenting : false
+            onToggled: section.settingsModel.quietWhilePresenting = checked
+        }
+        SettingsCheckBox {
+            objectName: "showDailyReport"
+            width: column.width
+            text: qsTr("Show daily report each morning")
+            checked: section.settingsModel ? section.settingsModel.showDailyReport : false
+            onToggled: section.settingsModel.showDailyReport = checked
+        }
+        SettingsCheckBox {
+            objectName: "showWeeklyReport"
+            width: column.width
+            text: qsTr("Show weekly report on Fridays at 4 pm")
+            checked: section.settingsModel ? section.settingsModel.showWeeklyReport : false
+            onToggled: section.settingsModel.showWeeklyReport = checked
+        }
+    }
+}

@@ -1,0 +1,285 @@
+// The Calendars list of the settings: files, folders and links added, checked and removed, over
+// in-memory settings, temporary files and a local HTTP server.
+#include "calendar/ics/CalendarFeedFetcher.h"
+#include "calendar/ics/CalendarSourcesModel.h"
+#include "common/Settings.h"
+#include "support/TinyHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QByteArray calendarText = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Wendrel tests//EN\r\n"
+                                "BEGIN:VEVENT\r\nUID:one\r\nDTSTAMP:20261216T090000Z\r\n"
+                                "DTSTART:20261216T100000Z\r\nDTEND:20261216T103000Z\r\nSUMMARY:Planning\r\n"
+                                "END:VEVENT\r\nEND:VCALENDAR\r\n";
+
+} // namespace
+
+class CalendarSourcesModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void addsFilesAndFoldersOnce();
+    void localStates_data();
+    void localStates();
+    void acceptedLinkIsStoredAndShownWithoutItsSecret();
+    void refusedLinksAreNotStored_data();
+    void refusedLinksAreNotStored();
+    void linkStateFollowsTheCacheAndTheLatestFetch();
+    void removeDropsTheEntry();
+    void chooserAddsWhatWasChosen();
+    void addressesAndTheirSuggestion();
+
+private:
+    std::unique_ptr<CalendarSourcesModel> makeModel(CalendarSourcesModel::Chooser chooser = {},
+                                                    CalendarSourcesModel::AddressGuess guess = {});
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QVariantMap row(const CalendarSourcesModel& model, int index) const {
+        return model.sources().value(index).toMap();
+    }
+    QString cacheFolder() const { return folder_->path() + QStringLiteral("/cache"); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<MemorySettings> settings_;
+};
+
+void CalendarSourcesModelTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    settings_ = std::make_unique<MemorySettings>();
+}
+
+std::unique_ptr<CalendarSourcesModel>
+CalendarSourcesModelTest::makeModel(CalendarSourcesModel::Chooser chooser,
+                                    CalendarSourcesModel::AddressGuess guess) {
+    auto model = std::make_unique<CalendarSourcesModel>(*settings_, cacheFolder(), std::move(chooser),
+                                                        std::move(guess));
+    model->setLinkTimeout(5000);
+    return model;
+}
+
+QString CalendarSourcesModelTest::writeFile(const QString& name, const QByteArray& bytes) const {
+    const QString path = folder_->path() + QLatin1Char('/') + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+    return path;
+}
+
+void CalendarSourcesModelTest::addsFilesAndFoldersOnce() {
+    const QString file = writeFile(QStringLiteral("work.ics"), calendarText);
+    const QString vdir = QFileInfo(writeFile(QStringLiteral("vdir/a.ics"), calendarText)).absolutePath();
+    const auto model = makeModel();
+    QSignalSpy changes(model.get(), &CalendarSourcesModel::sourcesChanged);
+
+    model->addPath(file);
+    model->addPath(vdir + QLatin1Char('/'));
+    // The same file again, written differently.
+    model->addPath(folder_->path() + QStringLiteral("/./work.ics"));
+    model->addPath(QString());
+
+    QCOMPARE(settings_->calendarSources(), (QStringList{file, vdir}));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(row(*model, 0).value(QStringLiteral("kind")).toString(), QStringLiteral("file"));
+    QCOMPARE(row(*model, 1).value(QStringLiteral("kind")).toString(), QStringLiteral("folder"));
+    QCOMPARE(row(*model, 0).value(QStringLiteral("name")).toString(), file);
+}
+
+void CalendarSourcesModelTest::localStates_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("calendar file") << QStringLiteral("work.ics") << calendarText
+                                   << QStringLiteral("Readable, 1 event") << false;
+    QTest::newRow("not a calendar") << QStringLiteral("notes.ics") << QByteArray("shopping list")
+                                    << QStringLiteral("Cannot be read: not a calendar (iCalendar) file")
+                                    << true;
+    QTest::newRow("missing") << QStringLiteral("gone.ics") << QByteArray()
+                             << QStringLiteral("Cannot be read: no such file or folder") << true;
+    QTest::newRow("folder") << QStringLiteral("vdir/a.ics") << calendarText
+                            << QStringLiteral("Readable, 1 calendar file") << false;
+}
+
+void CalendarSourcesModelTest::localStates() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, state);
+    QFETCH(bool, failed);
+    QString path = folder_->path() + QLatin1Char('/') + name;
+    if (!content.isEmpty()) {
+        writeFile(name, content);
+    }
+    if (name.contains(QLatin1Char('/'))) {
+        path = QFileInfo(path).absolutePath();
+    }
+    settings_->setCalendarSources({path});
+    const auto model = makeModel();
+    QCOMPARE(row(*model, 0).value(QStringLiteral("state")).toString(), state);
+    QCOMPARE(row(*model, 0).value(QStringLiteral("failed")).toBool(), failed);
+}
+
+void CalendarSourcesModelTest::acceptedLinkIsStoredAndShownWithoutItsSecret() {
+    TinyHttpServer server;
+    server.body = calendarText;
+    const auto model = makeModel();
+    QSignalSpy checking(model.get(), &CalendarSourcesModel::checkingChanged);
+    const QString link = server.url(QStringLiteral("/calendar/ical/private-5ecret/basic.ics?token=abc123"));
+
+    model->addLink(QStringLiteral("  ") + link + QStringLiteral(" "));
+    QVERIFY(model->checking());
+    // Nothing is stored before the link has answered.
+    QVERIFY(settings_->calendarSources().isEmpty());
+    QTRY_VERIFY(!model->checking());
+
+    QCOMPARE(server.requests, 1);
+    QCOMPARE(checking.count(), 2);
+    QCOMPARE(settings_->calendarSources(), QStringList{link});
+    QVERIFY(model->linkProblem().isEmpty());
+    const QString shown = row(*model, 0).value(QStringLiteral("name")).toString();
+    QCOMPARE(shown, server.url(QStringLiteral("/…/basic.ics")));
+    QVERIFY(!shown.contains(QLatin1String("5ecret")));
+    QVERIFY(!shown.contains(QLatin1String("abc123")));
+    QCOMPARE(row(*model, 0).value(QStringLiteral("kind")).toString(), QStringLiteral("link"));
+}
+
+void CalendarSourcesModelTest::refusedLinksAreNotStored_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("404") << QStringLiteral("/missing.ics?key=s3cret") << 404 << QByteArray("not here")
+                         << QStringLiteral("Not added: the server answered HTTP 404");
+    QTest::newRow("not a calendar") << QStringLiteral("/page.ics?key=s3cret") << 200
+                                    << QByteArray("<html></html>")
+                                    << QStringLiteral(
+                                           "Not added: the answer is not a calendar (iCalendar) file");
+    QTest::newRow("not a link") << QStringLiteral("ftp") << 0 << QByteArray()
+                                << QStringLiteral(
+                                       "Not a link: it must start with http://, https:// or webcal://");
+}
+
+void CalendarSourcesModelTest::refusedLinksAreNotStored() {
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, problem);
+    TinyHttpServer server;
+    server.status = status;
+    server.body = body;
+    const auto model = makeModel();
+    QSignalSpy problems(model.get(), &CalendarSourcesModel::linkProblemChanged);
+
+    model->addLink(path == QLatin1String("ftp") ? QStringLiteral("ftp://example.com/cal.ics")
+                                                : server.url(path));
+    QTRY_VERIFY(!model->checking());
+
+    QCOMPARE(model->linkProblem(), problem);
+    QVERIFY(!model->linkProblem().contains(QLatin1String("s3cret")));
+    QCOMPARE(problems.count(), 1);
+    QVERIFY(settings_->calendarSources().isEmpty());
+
+    // A good link afterwards clears the reason.
+    server.status = 200;
+    server.body = calendarText;
+    model->addLink(server.url(QStringLiteral("/good.ics")));
+    QTRY_VERIFY(!model->checking());
+    QVERIFY(model->linkProblem().isEmpty());
+    QCOMPARE(settings_->calendarSources().size(), 1);
+}
+
+void CalendarSourcesModelTest::linkStateFollowsTheCacheAndTheLatestFetch() {
+    TinyHttpServer server;
+    server.body = calendarText;
+    const QString link = server.url(QStringLiteral("/team.ics"));
+    settings_->setCalendarSources({link});
+    const auto model = makeModel();
+    QCOMPARE(row(*model, 0).value(QStringLiteral("state")).toString(), QStringLiteral("Not fetched yet"));
+
+    // The calendar store's copy of the link.
+    CalendarFeedFetcher store(cacheFolder(), {});
+    QVERIFY(QDir().mkpath(cacheFolder()));
+    QFile copy(store.cacheFileFor(QUrl(link)));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(calendarText);
+    copy.close();
+    QVERIFY(
+        row(*model, 0).value(QStringLiteral("state")).toString().startsWith(QLatin1String("Last fetched ")));
+
+    server.status = 500;
+    model->refresh();
+    QTRY_VERIFY(!model->checking());
+    QCOMPARE(row(*model, 0).value(QStringLiteral("state")).toString(),
+             QStringLiteral("Last fetch failed: the server answered HTTP 500"));
+    QVERIFY(row(*model, 0).value(QStringLiteral("failed")).toBool());
+
+    server.status = 200;
+    model->refresh();
+    QTRY_VERIFY(!model->checking());
+    QVERIFY(!row(*model, 0).value(QStringLiteral("failed")).toBool());
+}
+
+void CalendarSourcesModelTest::removeDropsTheEntry() {
+    settings_->setCalendarSources(
+        {QStringLiteral("/a.ics"), QStringLiteral("https://example.com/b.ics"), QStringLiteral("/c")});
+    const auto model = makeModel();
+    model->remove(1);
+    QCOMPARE(settings_->calendarSources(), (QStringList{QStringLiteral("/a.ics"), QStringLiteral("/c")}));
+    model->remove(2);
+    model->remove(-1);
+    QCOMPARE(settings_->calendarSources().size(), 2);
+}
+
+void CalendarSourcesModelTest::chooserAddsWhatWasChosen() {
+    const QString file = writeFile(QStringLiteral("picked.ics"), calendarText);
+    QList<bool> asked;
+    const auto model = makeModel([&](bool folder, std::function<void(const QString&)> chosen) {
+        asked.append(folder);
+        if (!folder) {
+            chosen(file);
+        }
+    });
+    model->chooseFile();
+    // Cancelled: nothing is added.
+    model->chooseFolder();
+    QCOMPARE(asked, (QList<bool>{false, true}));
+    QCOMPARE(settings_->calendarSources(), QStringList{file});
+}
+
+void CalendarSourcesModelTest::addressesAndTheirSuggestion() {
+    int guesses = 0;
+    const auto model = makeModel({}, [&] {
+        ++guesses;
+        return QStringList{QStringLiteral("me@example.com")};
+    });
+    QSignalSpy changes(model.get(), &CalendarSourcesModel::addressesChanged);
+    QCOMPARE(model->suggestedAddresses(), QStringList{QStringLiteral("me@example.com")});
+    QCOMPARE(model->suggestedAddresses(), QStringList{QStringLiteral("me@example.com")});
+    QCOMPARE(guesses, 1);
+
+    model->setAddresses(
+        QStringLiteral(" me@example.org, mailto:Me@Example.org;  ME@example.org\nwork@example.com "));
+    QCOMPARE(settings_->calendarUserAddresses(),
+             (QStringList{QStringLiteral("me@example.org"), QStringLiteral("mailto:Me@Example.org"),
+                          QStringLiteral("work@example.com")}));
+    QCOMPARE(model->addresses(), QStringLiteral("me@example.org, mailto:Me@Example.org, work@example.com"));
+    QCOMPARE(changes.count(), 1);
+    // Once addresses are set, nothing is suggested.
+    QVERIFY(model->suggestedAddresses().isEmpty());
+
+    settings_->setCalendarUserAddresses({});
+    model->acceptSuggestedAddresses();
+    QCOMPARE(settings_->calendarUserAddresses(), QStringList{QStringLiteral("me@example.com")});
+}
+
+QTEST_GUILESS_MAIN(CalendarSourcesModelTest)
+#include "tst_calendarsourcesmodel.moc"
