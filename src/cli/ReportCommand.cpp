@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
+#include "cli/ReportShareOutput.h"
 #include "cli/SharedOptions.h"
 #include "common/Clock.h"
 #include "punctuality/PunctualityReport.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,7 @@ struct ReportArguments {
     bool latestDaily = false;
     std::optional<Instant> at;
     bool json = false;
+    ReportShareOutput share;
 };
 
 ParsedOptions<ReportArguments> parseArguments(const CommandArguments& arguments) {
@@ -30,6 +33,23 @@ ParsedOptions<ReportArguments> parseArguments(const CommandArguments& arguments)
     parsed.latestDaily = arguments.isSet(QStringLiteral("latest-daily"));
     if (auto error = SharedOptions::readAt(arguments, parsed.at)) {
         return *error;
+    }
+    parsed.share.caption = arguments.isSet(QStringLiteral("caption"));
+    for (const auto& [option, path] : {std::pair{QStringLiteral("image"), &parsed.share.image},
+                                       std::pair{QStringLiteral("html"), &parsed.share.html}}) {
+        if (arguments.isSet(option)) {
+            *path = arguments.value(option).value_or(QString());
+            if (path->isEmpty()) {
+                return UsageError::badValue(QStringLiteral("--") + option, *path,
+                                            QStringLiteral("a file name"));
+            }
+        }
+    }
+    if (parsed.json && parsed.share.wanted()) {
+        return UsageError::cannotCombine(QStringLiteral("--json"),
+                                         parsed.share.caption           ? QStringLiteral("--caption")
+                                         : parsed.share.image.isEmpty() ? QStringLiteral("--html")
+                                                                        : QStringLiteral("--image"));
     }
     if (!arguments.positional().isEmpty()) {
         const QString& period = arguments.positional().constFirst();
@@ -162,6 +182,13 @@ int runReport(const ReportArguments& parsed) {
         report = tracker.report(*parsed.period, now, false);
     }
 
+    if (parsed.share.wanted()) {
+        if (!report) {
+            Output::error(QStringLiteral("wendrel: no daily report: no day before this one holds meetings"));
+            return CommandExit::failure;
+        }
+        return parsed.share.write(*report, now);
+    }
     if (parsed.json) {
         if (!report) {
             Output::line(QStringLiteral("null"));
@@ -178,18 +205,28 @@ int runReport(const ReportArguments& parsed) {
 
 const CommandRegistration registration{Command{
     .name = QStringLiteral("report"),
-    .usage = QStringLiteral("report day|week|--latest-daily [--at TIME] [--json]"),
+    .usage = QStringLiteral("report day|week|--latest-daily [--at TIME] [--json | [--image FILE.png] "
+                            "[--html FILE] [--caption]]"),
     .summary = QStringLiteral(
         "Shows the punctuality report of the day or week containing TIME (now by default), or the "
         "morning report of the latest earlier day with meetings."),
     .options = {CommandOption{
                     QStringLiteral("latest-daily"), QString(),
                     QStringLiteral("The morning report: the latest day before TIME with meetings.")},
-                SharedOptions::at(), SharedOptions::json()},
+                SharedOptions::at(), SharedOptions::json(),
+                CommandOption{QStringLiteral("image"), QStringLiteral("FILE"),
+                              QStringLiteral("Writes the share card, the picture the report is shared as, "
+                                             "to FILE as PNG (800 pixels wide).")},
+                CommandOption{QStringLiteral("html"), QStringLiteral("FILE"),
+                              QStringLiteral("Writes the mail-ready HTML document with the share card "
+                                             "inside to FILE.")},
+                CommandOption{QStringLiteral("caption"), QString(),
+                              QStringLiteral("Prints the text that goes with the shared picture.")}},
     .arguments = {CommandArgument{.name = QStringLiteral("PERIOD"),
                                   .description = QStringLiteral("day or week: the period containing TIME."),
                                   .required = false,
                                   .choices = {QStringLiteral("day"), QStringLiteral("week")}}},
+    .application = CommandApplication::guiOffscreenWithoutDisplay,
     .prepare = CommandLine::parseThenRun(parseArguments, runReport),
 }};
 

@@ -1,0 +1,97 @@
+#include "punctuality/ui/ShareCardRenderer.h"
+
+#include "punctuality/ReportImage.h"
+#include "punctuality/ui/PunctualityQml.h"
+#include "ui/ViewSnapshot.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The report card with the panel's margin around it.
+const QByteArray paddedReportView = R"(
+import QtQuick
+import Wendrel.Ui
+import Wendrel.Punctuality
+
+Rectangle {
+    property var report: null
+    property double now: -1
+
+    color: Theme.windowBackground
+    implicitHeight: view.implicitHeight + 28
+
+    PunctualityReportView {
+        id: view
+
+        x: 14
+        y: 14
+        width: parent.width - 28
+        report: parent.report
+        now: parent.now
+    }
+}
+)";
+
+ShareCardRenderer::Result renderView(const QUrl& source, const QByteArray& qml,
+                                     const PunctualityReport& report, Instant now, Theme::Scheme scheme,
+                                     qreal width, qreal scale) {
+    ViewSnapshot snapshot;
+    setUpPunctualityQml(snapshot.engine());
+    const QVariantMap properties{
+        {QStringLiteral("report"), QVariant::fromValue(report)},
+        {QStringLiteral("now"), now.secondsSince1970() * 1000.0},
+    };
+    // The height follows the content: lay the view out once at its width to learn it.
+    QQmlComponent component(&snapshot.engine());
+    if (qml.isEmpty()) {
+        component.loadUrl(source, QQmlComponent::PreferSynchronous);
+    } else {
+        component.setData(qml, source);
+    }
+    if (!component.isReady()) {
+        return {QImage(), component.errorString()};
+    }
+    const std::unique_ptr<QObject> measured(component.createWithInitialProperties(properties));
+    auto* item = qobject_cast<QQuickItem*>(measured.get());
+    if (!item) {
+        return {QImage(), component.errorString()};
+    }
+    item->setWidth(width);
+    const qreal height = std::ceil(item->implicitHeight());
+    if (!(height > 0)) {
+        return {QImage(), QStringLiteral("the view has no height")};
+    }
+
+    SnapshotRequest request;
+    request.source = source;
+    request.qml = qml;
+    request.size = QSizeF(width, height);
+    request.scale = scale;
+    request.scheme = scheme;
+    request.properties = properties;
+    ViewSnapshot::Result result = snapshot.render(request);
+    return {result.image, result.error};
+}
+
+} // namespace
+
+QUrl ShareCardRenderer::shareCardSource() {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Wendrel/Punctuality/ShareCard.qml"));
+}
+
+ShareCardRenderer::Result ShareCardRenderer::render(const PunctualityReport& report, Instant now,
+                                                    Theme::Scheme desktop) {
+    return renderView(shareCardSource(), {}, report, now, desktop, ReportImage::cardWidth,
+                      ReportImage::scale);
+}
+
+ShareCardRenderer::Result ShareCardRenderer::renderReportView(const PunctualityReport& report, Instant now,
+                                                              Theme::Scheme scheme, qreal width,
+                                                              qreal scale) {
+    return renderView(QUrl(QStringLiteral("qrc:/wendrel/snapshot/ReportCard.qml")), paddedReportView, report,
+                      now, scheme, width, scale);
+}
