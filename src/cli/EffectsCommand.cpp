@@ -3,10 +3,13 @@
 #include "app/Application.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/EffectsEditorCommand.h"
 #include "cli/Output.h"
 #include "cli/SharedOptions.h"
+#include "common/BoundedFile.h"
 #include "common/Settings.h"
 #include "customeffects/CustomEffectStore.h"
+#include "customeffects/EffectExamples.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -125,16 +128,12 @@ ParsedOptions<AddOptions> parseAdd(const CommandArguments& arguments) {
 
 int runAdd(const AddOptions& options) {
     const QString& path = options.path;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return failure(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const BoundedFile::Contents contents = BoundedFile::read(path, CustomEffect::maximumSourceBytes);
+    if (!contents.bytes) {
+        return failure(QStringLiteral("cannot read %1: %2").arg(path, contents.problem));
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString source = decoder(bytes);
+    const QString source = decoder(*contents.bytes);
     if (decoder.hasError()) {
         return failure(QStringLiteral("%1 is not UTF-8 text").arg(path));
     }
@@ -144,6 +143,11 @@ int runAdd(const AddOptions& options) {
     }
     Application app(ApplicationParts::desktop());
     CustomEffectStore& store = app.customEffects();
+    if (options.replacing && CustomEffectStore::isValidIdentifier(*options.replacing) &&
+        !store.exists(*options.replacing)) {
+        return failure(QStringLiteral("no custom effect \"%1\" in %2 to replace")
+                           .arg(*options.replacing, store.directory()));
+    }
     const auto saved = store.save(source, options.replacing);
     if (!saved) {
         return failure(QStringLiteral("couldn't save: ") + saved.error);
@@ -175,6 +179,11 @@ int runRemove(const RemoveOptions& options) {
     return CommandExit::ok;
 }
 
+int runPrompt() {
+    Output::text(EffectExamples::aiPrompt());
+    return CommandExit::ok;
+}
+
 int runFolder() {
     Output::line(ApplicationParts::desktop().effectsFolder);
     return CommandExit::ok;
@@ -184,10 +193,10 @@ const CommandRegistration registration{Command{
     .name = QStringLiteral("effects"),
     .usage = QStringLiteral(
         "effects [list] [--json] | resolve --meeting-key KEY [--json] | add FILE [--replace ID] "
-        "| remove ID | folder"),
+        "| remove ID | folder | prompt | editor"),
     .summary =
         QStringLiteral("Lists the alert effects, resolves the effect of a meeting, adds or removes custom "
-                       "effects in the effects folder."),
+                       "effects in the effects folder, prints the AI assistant's prompt, opens the editor."),
     .subcommands =
         {
             Command{
@@ -232,6 +241,21 @@ const CommandRegistration registration{Command{
                 .usage = QStringLiteral("effects folder"),
                 .summary = QStringLiteral("Prints the effects folder."),
                 .prepare = CommandLine::runWithoutOptions(runFolder),
+            },
+            Command{
+                .name = QStringLiteral("prompt"),
+                .usage = QStringLiteral("effects prompt"),
+                .summary = QStringLiteral("Prints the prompt that lets an AI assistant write an effect: "
+                                          "describe your effect in it, then save the code it gives."),
+                .prepare = CommandLine::runWithoutOptions(runPrompt),
+            },
+            Command{
+                .name = QStringLiteral("editor"),
+                .usage = QStringLiteral("effects editor"),
+                .summary = QStringLiteral("Opens the custom effects window (in the running Wendrel, when one "
+                                          "runs)."),
+                .application = CommandApplication::gui,
+                .prepare = EffectsEditorCommand::prepare,
             },
         },
     .defaultSubcommand = QStringLiteral("list"),

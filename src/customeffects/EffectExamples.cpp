@@ -143,6 +143,49 @@ Wendrel.register({
 });
 )js";
 
+const char aiPromptInstructions[] =
+    R"text(Write a custom screen effect for Wendrel, a desktop application that warns me before meetings by drawing an animated overlay over my whole screen. Reply with one JavaScript code block only, and no explanation.
+
+The effect I want: [DESCRIBE YOUR EFFECT HERE]
+
+## Contract
+The script runs in a web page that is transparent, covers the whole screen and stays on top of every window; clicks pass through it. The script must call Wendrel.register once, with an object of these members:
+- name: text, shown in the effect menu.
+- mode: "2d" (a canvas 2D context), "three" (three.js r149, available as the global THREE), "webgl2" or "webgpu".
+- scale (optional): the canvas resolution relative to the screen, 0.25 to 1 (default 1). Use 0.5 for soft effects: it saves power.
+- fps (optional): frames per second, 10 to 60 (default 30).
+- setup(api, s) (optional): called once before the first frame; it may be async. What it returns (or resolves to) is passed to draw as data.
+- draw(api, s, data): called every frame.
+
+api depends on the mode:
+- "2d": the canvas's 2D context, already cleared for every frame and scaled so that you draw in points, from (0, 0) to (s.width, s.height).
+- "three": an object { THREE, renderer, canvas }. renderer is a THREE.WebGLRenderer with a transparent background that the runtime keeps at the window's size; keep your camera's aspect equal to s.width / s.height yourself, and call renderer.render(scene, camera) in draw.
+- "webgl2": the canvas's WebGL 2 context, with alpha and premultiplied alpha; set the viewport to s.pixelWidth by s.pixelHeight.
+- "webgpu": an object { device, context, format, canvas }; the context is configured with the device, the preferred canvas format and premultiplied alpha.
+
+s, the state of the frame:
+- t: seconds since the effect started.
+- dt: seconds since the previous frame, at most 0.1.
+- progress: runs from 0 to 1 over the two minutes before the meeting, and stays 1 once the meeting has started.
+- critical: true once the meeting has started.
+- secondsLeft: seconds until the meeting starts; 0 once it has started.
+- intensity: the strength of the alert: 1, or about 0.55 for the gentler wrap-up alert between two meetings. Multiply your opacities by it.
+- color: the alert colour, orange during the warning and red once the meeting has started: r, g and b (0 to 255), css (the text "rgb(r, g, b)") and rgba(a), a function that returns the text "rgba(r, g, b, a)".
+- width, height: the screen's size in points.
+- pixelWidth, pixelHeight: the canvas's size in pixels.
+- pixelRatio: canvas pixels per point.
+
+## Rules
+- Keep the background transparent and the middle of the screen readable: work near the edges, or stay faint.
+- Make the urgency grow with progress, and escalate clearly when critical is true.
+- No network, no external files, no imports: everything lives in this one script.
+- Keep each frame well under 10 milliseconds.
+- To fade out, fade to the same colour at alpha 0 (s.color.rgba(0)), never to "transparent".
+- Look good over light and dark windows alike.
+
+## Example (2D)
+)text";
+
 } // namespace
 
 namespace EffectExamples {
@@ -153,6 +196,11 @@ QString hazardTape() {
 
 QString siren3D() {
     return QString::fromUtf8(siren3DSource);
+}
+
+QString aiPrompt() {
+    static const QString prompt = QString::fromUtf8(aiPromptInstructions) + hazardTape();
+    return prompt;
 }
 
 } // namespace EffectExamples

@@ -11,4 +11,8 @@ QString hazardTape();
 // "3D siren", mode "three": a rotating siren at the top of the screen with two sweeping light beams.
 QString siren3D();
 
+// The instructions that let an AI assistant write an effect: what the script must call, what it gets
+// each frame, the rules of a good effect, and the hazard tape as the worked example at the end.
+QString aiPrompt();
+
 } // namespace EffectExamples

@@ -1,6 +1,7 @@
 // `wendrel effects` end to end: the executable runs with its settings and effects folder in a temporary
 // home.
 #include "alerts/AlertEffect.h"
+#include "customeffects/EffectExamples.h"
 #include "platform/linux/QSettingsStore.h"
 #include "support/WendrelProcess.h"
 
@@ -28,6 +29,8 @@ private slots:
     void removeDeletesAndResetsSelection();
     void removeRefusesUnknownAndUnsafeIdentifiers_data();
     void removeRefusesUnknownAndUnsafeIdentifiers();
+    void promptIsPrintedWhole();
+    void editorNeedsADisplay();
     void usageErrors_data();
     void usageErrors();
 
@@ -251,6 +254,19 @@ void EffectsCommandTest::removeRefusesUnknownAndUnsafeIdentifiers() {
     QVERIFY(run.err.contains("no custom effect"));
     QVERIFY(QFileInfo::exists(outside));
     QVERIFY(QFileInfo::exists(dots));
+}
+
+// Users pipe it into an assistant's command line: exactly the text the window copies.
+void EffectsCommandTest::promptIsPrintedWhole() {
+    const WendrelRun run = wendrel({QStringLiteral("prompt")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, EffectExamples::aiPrompt().toUtf8());
+}
+
+void EffectsCommandTest::editorNeedsADisplay() {
+    const WendrelRun run = wendrel({QStringLiteral("editor")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("no display"), run.err.constData());
 }
 
 void EffectsCommandTest::usageErrors_data() {

@@ -113,6 +113,7 @@ private slots:
     void hazardTapeDrawsBothBands();
     void hazardTapeReadsOnlyItsStateFields();
     void sirenBuildsSceneAndFollowsState();
+    void promptTeachesTheContractAndEndsWithTheExample();
 };
 
 void EffectExamplesTest::initTestCase() {
@@ -316,6 +317,34 @@ void EffectExamplesTest::sirenBuildsSceneAndFollowsState() {
         lightTypes.sort();
         QCOMPARE(lightTypes, (QStringList{"AmbientLight", "DirectionalLight", "PointLight"}));
     }
+}
+
+void EffectExamplesTest::promptTeachesTheContractAndEndsWithTheExample() {
+    const QString prompt = EffectExamples::aiPrompt();
+    QVERIFY(prompt.endsWith(QStringLiteral("## Example (2D)\n") + EffectExamples::hazardTape()));
+    qsizetype previous = -1;
+    for (const QString& part :
+         {QStringLiteral("desktop application"), QStringLiteral("one JavaScript code block"),
+          QStringLiteral("\nThe effect I want: [DESCRIBE YOUR EFFECT HERE]\n"),
+          QStringLiteral("\n## Contract\n"), QStringLiteral("\n## Rules\n"),
+          QStringLiteral("\n## Example (2D)\n")}) {
+        const qsizetype at = prompt.indexOf(part);
+        QVERIFY2(at > previous, qPrintable(part));
+        previous = at;
+    }
+    // Everything a script can count on is explained: the registration, the modes and every field of the
+    // frame's state.
+    const QString contract = prompt.left(prompt.indexOf(QStringLiteral("## Rules")));
+    const QStringList words =
+        QStringLiteral(
+            "Wendrel.register|name|mode|scale|fps|setup(api, s)|draw(api, s, data)|\"2d\"|\"three\"|"
+            "r149|THREE|\"webgl2\"|\"webgpu\"|t:|dt:|progress:|critical:|secondsLeft:|intensity:|"
+            "color:|rgba(a)|css|width, height:|pixelWidth, pixelHeight:|pixelRatio:")
+            .split(QLatin1Char('|'));
+    for (const QString& word : words) {
+        QVERIFY2(contract.contains(word), qPrintable(word));
+    }
+    QVERIFY(!prompt.contains(QStringLiteral("Mac")));
 }
 
 QTEST_GUILESS_MAIN(EffectExamplesTest)

@@ -1,5 +1,7 @@
 #include "platform/linux/SingleInstance.h"
 
+#include "common/AppIdentity.h"
+
 #include <QDBusMessage>
 #include <QDir>
 #include <QEventLoop>
@@ -11,13 +13,26 @@
 
 namespace {
 
-const QString serviceName = QStringLiteral("app.wendrel.Wendrel");
-const QString objectPath = QStringLiteral("/app/wendrel/Wendrel");
-const QString interfaceName = QStringLiteral("app.wendrel.Wendrel");
+const QString serviceName = QString::fromLatin1(AppIdentity::applicationId);
+// "/app/wendrel/Wendrel" for "app.wendrel.Wendrel".
+const QString objectPath =
+    QLatin1Char('/') + QString(serviceName).replace(QLatin1Char('.'), QLatin1Char('/'));
+const QString interfaceName = serviceName;
 
 // What a later start sends over the socket, and what the first answers.
 const QByteArray activateRequest = QByteArrayLiteral("activate\n");
+const QByteArray effectsEditorRequest = QByteArrayLiteral("effects-editor\n");
 const QByteArray activateAnswer = QByteArrayLiteral("ok\n");
+const qsizetype longestRequest = std::max(activateRequest.size(), effectsEditorRequest.size());
+
+QByteArray requestWord(SingleInstance::Request request) {
+    return request == SingleInstance::Request::openEffectsEditor ? effectsEditorRequest : activateRequest;
+}
+
+QString requestMethod(SingleInstance::Request request) {
+    return request == SingleInstance::Request::openEffectsEditor ? QStringLiteral("OpenEffectsEditor")
+                                                                 : QStringLiteral("Activate");
+}
 
 // RequestName: fail rather than wait in the queue; the answers that make us the owner.
 constexpr uint doNotQueue = 4;
@@ -39,13 +54,15 @@ QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments)
 // The object a later start calls on the session bus.
 class ActivationObject final : public QObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "app.wendrel.Wendrel")
+    Q_CLASSINFO("D-Bus Interface", WENDREL_APPLICATION_ID)
 public:
     using QObject::QObject;
 signals:
     void activated();
+    void effectsEditorRequested();
 public slots:
     void Activate() { emit activated(); }
+    void OpenEffectsEditor() { emit effectsEditorRequested(); }
 };
 
 } // namespace
@@ -91,6 +108,7 @@ bool SingleInstance::claim() {
 std::optional<bool> SingleInstance::claimBusName() {
     auto* object = new ActivationObject(this);
     connect(object, &ActivationObject::activated, this, &SingleInstance::activationRequested);
+    connect(object, &ActivationObject::effectsEditorRequested, this, &SingleInstance::effectsEditorRequested);
     // Exported before the name is taken, so that whoever sees the name can call it.
     if (!bus_.registerObject(objectPath, object, QDBusConnection::ExportAllSlots)) {
         log_(QStringLiteral(
@@ -150,7 +168,7 @@ bool SingleInstance::claimLockFile() {
 
 void SingleInstance::acceptLocalRequests() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        socket->setReadBufferSize(activateRequest.size() + 1);
+        socket->setReadBufferSize(longestRequest + 1);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answerLocalRequest(socket); });
         // A caller that never finishes its request is dropped.
@@ -162,16 +180,24 @@ void SingleInstance::acceptLocalRequests() {
 }
 
 void SingleInstance::answerLocalRequest(QLocalSocket* socket) {
-    if (socket->bytesAvailable() < activateRequest.size() && activateRequest.startsWith(socket->peek(64))) {
-        return; // the rest is still on its way
+    const QByteArray pending = socket->peek(longestRequest + 1);
+    for (const QByteArray& word : {activateRequest, effectsEditorRequest}) {
+        if (pending.size() < word.size() && word.startsWith(pending)) {
+            return; // the rest is still on its way
+        }
     }
-    if (socket->read(activateRequest.size() + 1) != activateRequest) {
+    const QByteArray request = socket->read(longestRequest + 1);
+    if (request != activateRequest && request != effectsEditorRequest) {
         socket->abort();
         return;
     }
     socket->write(activateAnswer);
     socket->disconnectFromServer();
-    emit activationRequested();
+    if (request == effectsEditorRequest) {
+        emit effectsEditorRequested();
+    } else {
+        emit activationRequested();
+    }
 }
 
 bool SingleInstance::activatePrimary() {
@@ -180,21 +206,33 @@ bool SingleInstance::activatePrimary() {
     }
     switch (guard_) {
     case Guard::busName:
-        return activateOverBus();
+        return activateOverBus(Request::activate, true);
     case Guard::lockFile:
-        return activateOverSocket();
+        return activateOverSocket(Request::activate, true);
     case Guard::none:
         break;
     }
     return false;
 }
 
-bool SingleInstance::activateOverBus() {
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Activate"));
+bool SingleInstance::askRunning(Request request) {
+    if (primary_) {
+        return false;
+    }
+    return (bus_.isConnected() && activateOverBus(request, false)) || activateOverSocket(request, false);
+}
+
+bool SingleInstance::activateOverBus(Request request, bool logFailure) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, requestMethod(request));
+    // A command asks only a Wendrel that runs; it starts none.
+    call.setAutoStartService(logFailure);
     // Events keep being handled while waiting, in case the first start lives in this very thread.
     const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, milliseconds(answerTimeout));
     if (reply.type() != QDBusMessage::ReplyMessage) {
+        if (!logFailure) {
+            return false;
+        }
         log_(QStringLiteral("Single instance: the running Wendrel did not answer on the session bus (%1)")
                  .arg(reply.errorMessage()));
         return false;
@@ -202,7 +240,7 @@ bool SingleInstance::activateOverBus() {
     return true;
 }
 
-bool SingleInstance::activateOverSocket() {
+bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
     QLocalSocket socket;
     QEventLoop loop;
     QByteArray answer;
@@ -211,7 +249,7 @@ bool SingleInstance::activateOverSocket() {
         finished = true;
         loop.quit();
     };
-    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(activateRequest); });
+    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(requestWord(request)); });
     connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         answer += socket.read(activateAnswer.size() - answer.size());
         if (answer.size() >= activateAnswer.size()) {
@@ -230,6 +268,9 @@ bool SingleInstance::activateOverSocket() {
         answer += socket.read(std::max<qint64>(0, activateAnswer.size() - answer.size()));
     }
     if (answer != activateAnswer) {
+        if (!logFailure) {
+            return false;
+        }
         log_(QStringLiteral("Single instance: the running Wendrel did not answer on %1.socket (%2)")
                  .arg(lockPath_, socket.errorString()));
         return false;

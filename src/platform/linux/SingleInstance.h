@@ -14,15 +14,19 @@ class QLocalSocket;
 
 // Keeps one Wendrel per user session. The first start owns the session-bus name app.wendrel.Wendrel and
 // answers Activate() of the interface app.wendrel.Wendrel at /app/wendrel/Wendrel; a later start finds the
-// name taken and asks the first to show itself.
+// name taken and asks the first to show itself. OpenEffectsEditor() asks it to open the custom effects
+// window instead.
 //
 // Without a session bus the first start holds the lock file `<lockPath>.lock` instead and listens on the
-// socket `<lockPath>.socket` beside it, reachable only by the user, for one fixed request word. A lock left
-// by a process that died is taken over, and its socket replaced.
+// socket `<lockPath>.socket` beside it, reachable only by the user, for one request word of a fixed few. A
+// lock left by a process that died is taken over, and its socket replaced.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     using Logger = std::function<void(const QString& line)>;
+
+    // What a later start can ask of the first.
+    enum class Request { activate, openEffectsEditor };
 
     // How long a later start waits for the first one to answer.
     static constexpr std::chrono::milliseconds answerTimeout{3000};
@@ -40,20 +44,25 @@ public:
     // For a later start: asks the first start to show itself and waits at most answerTimeout for its
     // answer, handling events meanwhile. True when it answered.
     bool activatePrimary();
+    // For a start that claims nothing (a command): asks the running Wendrel, if there is one, to carry out
+    // `request`, waiting at most answerTimeout. False, without a log line, when none answers.
+    bool askRunning(Request request);
     // Gives up the name or the lock so that another start can claim it; done on destruction too.
     void release();
 
 signals:
     // A later start asked this one to show itself.
     void activationRequested();
+    // Someone asked this one to open the custom effects window.
+    void effectsEditorRequested();
 
 private:
     enum class Guard { none, busName, lockFile };
 
     std::optional<bool> claimBusName();
     bool claimLockFile();
-    bool activateOverBus();
-    bool activateOverSocket();
+    bool activateOverBus(Request request, bool logFailure);
+    bool activateOverSocket(Request request, bool logFailure);
     void acceptLocalRequests();
     void answerLocalRequest(QLocalSocket* socket);
 

@@ -32,6 +32,8 @@ private slots:
     void laterStartAsksTheFirst_data();
     void laterStartAsksTheFirst();
     void askingFailsOnceTheFirstHasGone_data();
+    void commandAsksTheRunningOneToOpenTheEditor_data();
+    void commandAsksTheRunningOneToOpenTheEditor();
     void askingFailsOnceTheFirstHasGone();
     void nextStartClaimsOnceTheFirstHasGone_data();
     void nextStartClaimsOnceTheFirstHasGone();
@@ -127,6 +129,36 @@ void SingleInstanceTest::askingFailsOnceTheFirstHasGone() {
     QVERIFY(!logged_.isEmpty());
 }
 
+void SingleInstanceTest::commandAsksTheRunningOneToOpenTheEditor_data() {
+    addGuardRows();
+}
+
+void SingleInstanceTest::commandAsksTheRunningOneToOpenTheEditor() {
+    QFETCH(Guard, guard);
+    // With nothing running, a command hears no answer and says nothing about it.
+    QVERIFY(!start(guard)->askRunning(SingleInstance::Request::openEffectsEditor));
+    QVERIFY2(logged_.isEmpty(), qPrintable(logged_.join(QLatin1Char('\n'))));
+
+    auto first = start(guard);
+    QVERIFY(first->claim());
+    QSignalSpy editor(first.get(), &SingleInstance::effectsEditorRequested);
+    QSignalSpy activated(first.get(), &SingleInstance::activationRequested);
+    // A command claims nothing: it asks, and the first start stays the one.
+    auto command = start(guard);
+    QVERIFY2(command->askRunning(SingleInstance::Request::openEffectsEditor),
+             qPrintable(logged_.join(QLatin1Char('\n'))));
+    QCOMPARE(editor.count(), 1);
+    QCOMPARE(activated.count(), 0);
+    QVERIFY(command->askRunning(SingleInstance::Request::activate));
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(editor.count(), 1);
+    auto later = start(guard);
+    QVERIFY(!later->claim());
+
+    first.reset();
+    QVERIFY(!command->askRunning(SingleInstance::Request::openEffectsEditor));
+}
+
 void SingleInstanceTest::nextStartClaimsOnceTheFirstHasGone_data() {
     QTest::addColumn<Guard>("guard");
     QTest::addColumn<Leaving>("leaving");
@@ -201,6 +233,8 @@ void SingleInstanceTest::socketAnswersOnlyTheRequestWord_data() {
     QTest::addColumn<int>("activations");
     QTest::addColumn<QByteArray>("answer");
     QTest::newRow("the request word") << QByteArray("activate\n") << 1 << QByteArray("ok\n");
+    QTest::newRow("the editor's word, then another")
+        << QByteArray("effects-editor\nactivate\n") << 0 << QByteArray();
     QTest::newRow("another word") << QByteArray("quit\n") << 0 << QByteArray();
     QTest::newRow("the word without its line end") << QByteArray("activatex") << 0 << QByteArray();
     QTest::newRow("the word twice") << QByteArray("activate\nactivate\n") << 0 << QByteArray();
