@@ -1,0 +1,141 @@
+#include "onboarding/OnboardingModel.h"
+
+#include "common/Settings.h"
+#include "common/TimerSource.h"
+#include "presence/MeetingPresence.h"
+
+#include <QPointer>
+
+OnboardingModel::OnboardingModel(Step step, Actions actions, PresenceBackend& presence, TimerSource& timers,
+                                 Settings& settings, QObject* parent)
+    : QObject(parent)
+    , step_(step)
+    , actions_(std::move(actions))
+    , presence_(presence)
+    , timers_(timers)
+    , settings_(settings)
+    , accessibilityTrusted_(MeetingPresence::isTrusted(presence)) {}
+
+OnboardingModel::~OnboardingModel() = default;
+
+void OnboardingModel::allowCalendar() {
+    if (step_ != Step::calendar || requestingCalendar_) {
+        return;
+    }
+    const QStringList found = actions_.findCalendars ? actions_.findCalendars() : QStringList();
+    if (!found.isEmpty()) {
+        setFoundCalendars(found);
+        return;
+    }
+    requestCalendar();
+}
+
+void OnboardingModel::addFoundCalendars() {
+    if (foundCalendars_.isEmpty()) {
+        return;
+    }
+    QStringList sources = settings_.calendarSources();
+    for (const QString& path : foundCalendars_) {
+        if (!sources.contains(path)) {
+            sources.append(path);
+        }
+    }
+    settings_.setCalendarSources(sources);
+    setFoundCalendars({});
+    requestCalendar();
+}
+
+void OnboardingModel::skipFoundCalendars() {
+    if (foundCalendars_.isEmpty()) {
+        return;
+    }
+    setFoundCalendars({});
+    requestCalendar();
+}
+
+void OnboardingModel::requestCalendar() {
+    if (!actions_.requestCalendar) {
+        return;
+    }
+    setRequestingCalendar(true);
+    actions_.requestCalendar([self = QPointer(this)](bool granted) {
+        if (self) {
+            self->calendarAnswered(granted);
+        }
+    });
+}
+
+void OnboardingModel::calendarAnswered(bool granted) {
+    setRequestingCalendar(false);
+    if (granted) {
+        step_ = Step::accessibility;
+        emit stepChanged();
+    } else if (!calendarDenied_) {
+        calendarDenied_ = true;
+        emit calendarDeniedChanged();
+    }
+}
+
+void OnboardingModel::addCalendar() {
+    if (actions_.addCalendar) {
+        actions_.addCalendar();
+    }
+}
+
+void OnboardingModel::allowAccessibility() {
+    MeetingPresence::requestAccess(presence_);
+    trustTimer_.reset();
+    trustTimer_ = timers_.every(trustPollInterval, [this] { pollTrust(); });
+}
+
+void OnboardingModel::pollTrust() {
+    if (!MeetingPresence::isTrusted(presence_)) {
+        return;
+    }
+    if (!accessibilityTrusted_) {
+        accessibilityTrusted_ = true;
+        emit accessibilityTrustedChanged();
+    }
+    trustTimer_.reset();
+}
+
+void OnboardingModel::openOnlineAccounts() {
+    open(Page::onlineAccounts);
+}
+
+void OnboardingModel::openCalendarApp() {
+    open(Page::calendarApp);
+}
+
+void OnboardingModel::openAccessibilitySettings() {
+    open(Page::accessibilitySettings);
+    allowAccessibility();
+}
+
+void OnboardingModel::open(Page page) {
+    if (actions_.open) {
+        actions_.open(page);
+    }
+}
+
+void OnboardingModel::finish() {
+    if (step_ != Step::accessibility || !actions_.finish) {
+        return;
+    }
+    trustTimer_.reset();
+    actions_.finish();
+}
+
+void OnboardingModel::setFoundCalendars(const QStringList& calendars) {
+    if (foundCalendars_ != calendars) {
+        foundCalendars_ = calendars;
+        emit foundCalendarsChanged();
+    }
+}
+
+void OnboardingModel::setRequestingCalendar(bool requesting) {
+    if (requestingCalendar_ != requesting) {
+        requestingCalendar_ = requesting;
+        emit requestingCalendarChanged();
+    }
+}
