@@ -14,3 +14,17 @@ function(wendrel_warnings target)
                                                  $<$<NOT:$<CONFIG:Debug>>:-Wno-error=null-dereference>)
     endif()
 endfunction()
+
+# The code qmlcachegen compiles a QML module's files into, and the loader of that code (a target of its
+# own that Qt builds with the module's options), are not held to the project's warnings.
+function(wendrel_quiet_qml_cache target)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "/\\.rcc/qmlcache/")
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "-w")
+        endif()
+    endforeach()
+    if(TARGET ${target}_qmlcache)
+        target_compile_options(${target}_qmlcache PRIVATE -w)
+    endif()
+endfunction()

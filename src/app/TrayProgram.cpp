@@ -4,9 +4,13 @@
 #include "app/AppDelegate.h"
 #include "app/Application.h"
 #include "app/MenuPanelWindow.h"
+#include "app/PanelContentFactory.h"
+#include "app/SettingsSectionFactory.h"
 #include "app/TrayStatusItem.h"
 #include "common/Clock.h"
 #include "common/SystemServices.h"
+#include "customeffects/ui/CustomEffectsWindowController.h"
+#include "onboarding/ui/DesktopOnboarding.h"
 #include "platform/linux/DesktopNotification.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TerminationSignals.h"
@@ -34,22 +38,36 @@ AppDesktop trayDesktop(Application& app, AppDelegate*& delegate, std::unique_ptr
                         }});
             },
         .panel =
-            [](PopoverModel& model, const PanelCallbacks& callbacks) {
-                return std::make_unique<MenuPanelWindow>(model, callbacks);
+            [&app](PopoverModel& model, const PanelCallbacks& callbacks) {
+                // The settings model belongs to the window, which outlives the content showing it.
+                QObject* settingsModel = SettingsSectionFactory::make(app, callbacks);
+                auto window = std::make_unique<MenuPanelWindow>(
+                    PanelContentFactory::make(app, model, callbacks, settingsModel));
+                settingsModel->setParent(window.get());
+                return window;
             },
         .overlay =
             [&app] {
                 return std::make_unique<ScreenTint>(app.settings(), app.services(), app.clock(),
                                                     app.timers());
             },
-        .onboarding = {},
+        .onboarding = [&app, &delegate] { return DesktopOnboarding::make(app, *delegate); },
         .subscribeToWake =
             [&app, &wake](std::function<void()> woke) {
                 wake =
                     std::make_unique<WakeSignals>([&app](const QString& line) { app.services().log(line); });
                 QObject::connect(wake.get(), &WakeSignals::woke, std::move(woke));
             },
-        .openCustomEffects = {},
+        // The window is made on first use and kept, with its state, for the rest of the run.
+        .openCustomEffects =
+            [&app, editor = std::make_shared<std::unique_ptr<CustomEffectsWindowController>>()](
+                CustomEffectsModel::Preview preview) {
+                if (!*editor) {
+                    *editor = std::make_unique<CustomEffectsWindowController>(app.customEffects(),
+                                                                              app.settings(), app.services());
+                }
+                (*editor)->show(std::move(preview));
+            },
         .quit = [] { QCoreApplication::quit(); },
     };
 }
@@ -103,6 +121,8 @@ int run(const Options& options) {
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate,
                          [&delegate] { delegate.openPanel(); });
+        QObject::connect(instance.get(), &SingleInstance::effectsEditorRequested, &delegate,
+                         [&delegate] { delegate.panelCallbacks().onOpenCustomEffects(); });
     }
     delegate.launch();
     warnWithoutTray(app->services());

@@ -1,36 +1,33 @@
 #include "app/Application.h"
-#include "app/PanelPlaceholder.h"
-#include "app/PanelReplay.h"
 #include "app/TrayIconImage.h"
-#include "calendar/DemoCalendarStore.h"
-#include "calendar/ics/IcsCalendarStore.h"
-#include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
+#include "cli/EditorSnapshot.h"
+#include "cli/OnboardingSnapshot.h"
 #include "cli/Output.h"
+#include "cli/PanelSnapshot.h"
+#include "cli/ReportSnapshot.h"
+#include "cli/SettingsSnapshot.h"
 #include "cli/SharedOptions.h"
 #include "common/Clock.h"
 #include "common/Colors.h"
 #include "common/Settings.h"
-#include "panel/PopoverModel.h"
-#include "platform/linux/QSettingsStore.h"
 #include "ui/SemanticPalette.h"
 #include "ui/ViewSnapshot.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQuickItem>
 #include <cmath>
 #include <memory>
 
 namespace {
 
-constexpr double panelWidth = 340;
 constexpr double largestScale = 8;
 
 struct SnapshotOptions {
     QString view;
+    // The view's state, for views that have several (onboarding).
+    QString state;
     QString out;
     bool demo = false;
     QStringList sources;
@@ -50,6 +47,35 @@ std::optional<double> number(const QString& text) {
 ParsedOptions<SnapshotOptions> parse(const CommandArguments& arguments) {
     SnapshotOptions options;
     options.view = arguments.positional().value(0);
+    options.state = arguments.positional().value(1);
+    if (options.view == QLatin1String("onboarding")) {
+        if (auto error = OnboardingSnapshot::checkState(options.state)) {
+            return *error;
+        }
+        for (const QString& option :
+             {QStringLiteral("demo"), QStringLiteral("calendar"), QStringLiteral("at")}) {
+            if (arguments.isSet(option)) {
+                return UsageError::cannotCombine(QStringLiteral("onboarding"), QStringLiteral("--") + option);
+            }
+        }
+    } else if (options.view == QLatin1String("report")) {
+        if (auto error = ReportSnapshot::checkArguments(arguments, options.state)) {
+            return *error;
+        }
+    } else if (options.view == QLatin1String("panel-settings")) {
+        if (auto error = SettingsSnapshot::checkState(options.state)) {
+            return *error;
+        }
+        for (const QString& option :
+             {QStringLiteral("demo"), QStringLiteral("calendar"), QStringLiteral("at")}) {
+            if (arguments.isSet(option)) {
+                return UsageError::cannotCombine(QStringLiteral("panel-settings"),
+                                                 QStringLiteral("--") + option);
+            }
+        }
+    } else if (!options.state.isEmpty()) {
+        return UsageError::unexpectedArgument(options.state);
+    }
     options.demo = arguments.isSet(QStringLiteral("demo"));
     if (auto error = SharedOptions::readCalendars(arguments, options.sources)) {
         return *error;
@@ -109,7 +135,14 @@ ParsedOptions<SnapshotOptions> parse(const CommandArguments& arguments) {
     } else {
         for (const QString& option : {QStringLiteral("color"), QStringLiteral("angle")}) {
             if (arguments.isSet(option)) {
-                return UsageError::cannotCombine(QStringLiteral("panel"), QStringLiteral("--") + option);
+                return UsageError::cannotCombine(options.view, QStringLiteral("--") + option);
+            }
+        }
+    }
+    if (options.view == QLatin1String("editor")) {
+        for (const QString& option : {QStringLiteral("calendar"), QStringLiteral("at")}) {
+            if (arguments.isSet(option)) {
+                return UsageError::cannotCombine(QStringLiteral("editor"), QStringLiteral("--") + option);
             }
         }
     }
@@ -135,80 +168,52 @@ int snapshotBeacon(const SnapshotOptions& options) {
     return Output::png(image, options.out) ? CommandExit::ok : CommandExit::failure;
 }
 
-std::optional<QVariantMap> panelProperties(const SnapshotOptions& options, Instant at) {
-    PanelReplay replay;
-    replay.at = at;
-    if (options.demo) {
-        replay.calendar = [at](Settings&, SystemServices&, const Clock&) {
-            return std::make_unique<DemoCalendarStore>(at);
-        };
-    } else {
-        const QSettingsStore user;
-        replay.calendarSources = options.sources.isEmpty() ? user.calendarSources() : options.sources;
-        replay.calendarUserAddresses = user.calendarUserAddresses();
-        if (replay.calendarSources.isEmpty()) {
-            Output::error(
-                QStringLiteral("wendrel: no calendar to read; give --calendar SOURCE, list sources in "
-                               "the setting calendarSources, or try --demo"));
-            return std::nullopt;
-        }
-        replay.calendar = [](Settings& settings, SystemServices&, const Clock&) {
-            return std::make_unique<IcsCalendarStore>(settings,
-                                                      [](const QString& line) { Output::error(line); });
-        };
-        replay.prepare = CalendarFeeds::open;
-    }
-    QVariantMap properties;
-    if (!replay.run(
-            [&properties](const PopoverModel& model) { properties = PanelPlaceholder::properties(model); })) {
-        return std::nullopt;
-    }
-    return properties;
-}
-
 // The panel's content as the tray program shows it at the moment asked for, 340 points wide and as high
 // as the content.
 int snapshotPanel(const SnapshotOptions& options) {
+    PanelSnapshot::Request request;
+    request.demo = options.demo;
+    request.sources = options.sources;
     // Whole seconds, as the tray program's tick sees them.
-    const Instant at = options.at.value_or(
+    request.at = options.at.value_or(
         Instant::fromSecondsSince1970(std::floor(SystemClock().now().secondsSince1970())));
-    const std::optional<QVariantMap> properties = panelProperties(options, at);
-    if (!properties) {
-        return CommandExit::failure;
-    }
-
-    ViewSnapshot snapshot;
-    QQmlComponent component(&snapshot.engine(), PanelPlaceholder::source(), QQmlComponent::PreferSynchronous);
-    const std::unique_ptr<QObject> measured(component.createWithInitialProperties(*properties));
-    const auto* item = qobject_cast<const QQuickItem*>(measured.get());
-    if (!item) {
-        Output::error(QStringLiteral("wendrel: cannot make the panel view: ") + component.errorString());
-        return CommandExit::failure;
-    }
-    const QSizeF size(panelWidth, std::ceil(item->implicitHeight()));
-
-    SnapshotRequest request;
-    request.source = PanelPlaceholder::source();
-    request.size = size;
+    request.dark = options.dark;
     request.scale = options.scale;
-    request.scheme = options.dark ? Theme::Scheme::Dark : Theme::Scheme::Light;
-    request.properties = *properties;
-    const ViewSnapshot::Result result = snapshot.render(request);
-    if (!result.error.isEmpty()) {
-        Output::error(QStringLiteral("wendrel: ") + result.error);
+    request.out = options.out;
+    return PanelSnapshot::run(request);
+}
+
+int snapshotOnboarding(const SnapshotOptions& options) {
+    QString error;
+    const QImage image = OnboardingSnapshot::render(options.state, options.dark, options.scale, &error);
+    if (!error.isEmpty()) {
+        Output::error(QStringLiteral("wendrel: ") + error);
         return CommandExit::failure;
     }
-    return Output::png(result.image, options.out) ? CommandExit::ok : CommandExit::failure;
+    return Output::png(image, options.out) ? CommandExit::ok : CommandExit::failure;
 }
 
 int runSnapshot(const SnapshotOptions& options) {
     ViewSnapshot::useSoftwareRenderer();
+    if (options.view == QLatin1String("onboarding")) {
+        return snapshotOnboarding(options);
+    }
+    if (options.view == QLatin1String("editor")) {
+        return EditorSnapshot::render({options.out, options.dark, options.scale, options.demo});
+    }
+    if (options.view == QLatin1String("panel-settings")) {
+        return SettingsSnapshot::run(options.state, options.dark, options.scale, options.out);
+    }
+    if (options.view == QLatin1String("report")) {
+        return ReportSnapshot::run(options.state, options.at, options.dark, options.scale, options.out);
+    }
     return options.view == QLatin1String("beacon") ? snapshotBeacon(options) : snapshotPanel(options);
 }
 
 const CommandRegistration registration{Command{
     .name = QStringLiteral("snapshot"),
-    .usage = QStringLiteral("snapshot beacon|panel --out FILE.png [--theme light|dark] [--scale N] "
+    .usage = QStringLiteral("snapshot beacon|panel|panel-settings|onboarding|report|editor [STATE] --out "
+                            "FILE.png [--theme light|dark] [--scale N] "
                             "[--color NAME [--angle DEG]] [--demo | --calendar SOURCE...] [--at TIME]"),
     .summary = QStringLiteral(
         "Renders a view offscreen as Wendrel shows it: the tray icon (28x20 points with --color, the idle "
@@ -228,15 +233,24 @@ const CommandRegistration registration{Command{
             CommandOption{QStringLiteral("angle"), QStringLiteral("DEG"),
                           QStringLiteral("beacon: the lamp's turn in degrees; without it the lamp stands "
                                          "still.")},
-            CommandOption{QStringLiteral("demo"), QString(),
-                          QStringLiteral("panel: reads the built-in demo calendar placed around TIME.")},
+            CommandOption{
+                QStringLiteral("demo"), QString(),
+                QStringLiteral("panel: reads the built-in demo calendar placed around TIME; editor: "
+                               "the example effects, the hazard tape with an edit that failed.")},
             SharedOptions::calendar(),
             SharedOptions::at(),
         },
     .arguments = {CommandArgument{.name = QStringLiteral("VIEW"),
                                   .description = QStringLiteral("The view to render."),
                                   .required = true,
-                                  .choices = {QStringLiteral("beacon"), QStringLiteral("panel")}}},
+                                  .choices = {QStringLiteral("beacon"), QStringLiteral("panel"),
+                                              QStringLiteral("onboarding"), QStringLiteral("report"),
+                                              QStringLiteral("editor"), QStringLiteral("panel-settings")}},
+                  CommandArgument{.name = QStringLiteral("STATE"),
+                                  .description = QStringLiteral(
+                                      "onboarding: calendar, calendar-declined, accessibility or "
+                                      "accessibility-on; report: day or week; panel-settings: calendars."),
+                                  .required = false}},
     .application = CommandApplication::guiOffscreenWithoutDisplay,
     .prepare = CommandLine::parseThenRun(parse, runSnapshot),
 }};

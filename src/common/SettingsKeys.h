@@ -26,6 +26,7 @@
     X(calendarSources, setCalendarSources, list, QStringList, QStringList())                                 \
     X(calendarUserAddresses, setCalendarUserAddresses, list, QStringList, QStringList())                     \
     X(calendarAccessGranted, setCalendarAccessGranted, flag, bool, false)                                    \
+    X(desktopCalendars, setDesktopCalendars, flag, bool, true)                                               \
     X(countdownInIcon, setCountdownInIcon, flag, bool, true)
 
 enum class SettingKind { flag, text, instant, list };

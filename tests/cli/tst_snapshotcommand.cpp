@@ -12,13 +12,13 @@ WendrelRun wendrel(const QStringList& arguments) {
     return runWendrel(QStringList{QStringLiteral("snapshot")} + arguments);
 }
 
-// Pixels close to the alert's orange (the join button and the level's text).
-int orangePixels(const QImage& image) {
+// Pixels close to Zoom's blue (the alert's join button).
+int zoomBluePixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor color = image.pixelColor(x, y);
-            if (color.red() > 230 && color.green() > 120 && color.green() < 170 && color.blue() < 40) {
+            if (color.red() < 40 && color.green() > 70 && color.green() < 115 && color.blue() > 230) {
                 ++count;
             }
         }
@@ -67,6 +67,11 @@ void SnapshotCommandTest::picturesAreTheViewsPointSizeTimesTheScale_data() {
     QTest::newRow("panel at 2x, dark")
         << QStringList{"panel", "--demo", "--at", "2026-03-02T09:58:00Z", "--scale", "2", "--theme", "dark"}
         << 680 << 0;
+    QTest::newRow("onboarding") << QStringList{"onboarding", "calendar-declined"} << 520 << 560;
+    QTest::newRow("onboarding at 2x, dark")
+        << QStringList{"onboarding", "accessibility-on", "--scale", "2", "--theme", "dark"} << 1040 << 1120;
+    QTest::newRow("editor at 2x, dark")
+        << QStringList{"editor", "--demo", "--scale", "2", "--theme", "dark"} << 1720 << 1200;
 }
 
 void SnapshotCommandTest::picturesAreTheViewsPointSizeTimesTheScale() {
@@ -86,7 +91,7 @@ void SnapshotCommandTest::picturesAreTheViewsPointSizeTimesTheScale() {
 }
 
 // Two minutes before the demo's Zoom meeting the panel shows the warning with its join button; with only
-// a meeting hours away it shows the upcoming list alone, and is shorter for it.
+// a meeting hours away it shows the idle view, whose rows make it taller than the alert.
 void SnapshotCommandTest::panelShowsTheAlertOfTheMoment() {
     const QString warning = folder_.filePath(QStringLiteral("warning.png"));
     const QString idle = folder_.filePath(QStringLiteral("idle.png"));
@@ -99,9 +104,9 @@ void SnapshotCommandTest::panelShowsTheAlertOfTheMoment() {
 
     const QImage alert(warning);
     const QImage quiet(idle);
-    QVERIFY(orangePixels(alert) > 200);
-    QCOMPARE(orangePixels(quiet), 0);
-    QVERIFY(quiet.height() < alert.height());
+    QVERIFY(zoomBluePixels(alert) > 200);
+    QCOMPARE(zoomBluePixels(quiet), 0);
+    QVERIFY(quiet.height() > alert.height());
 }
 
 void SnapshotCommandTest::rejectsBadInputNamingIt_data() {
@@ -124,6 +129,15 @@ void SnapshotCommandTest::rejectsBadInputNamingIt_data() {
     QTest::newRow("colour for the panel")
         << QStringList{"panel", out, file, "--demo", "--color", "red"} << "--color";
     QTest::newRow("bad time") << QStringList{"panel", out, file, "--demo", "--at", "soon"} << "soon";
+    QTest::newRow("onboarding without its state") << QStringList{"onboarding", out, file} << "STATE";
+    QTest::newRow("unknown onboarding state") << QStringList{"onboarding", "welcome", out, file} << "welcome";
+    QTest::newRow("onboarding over a calendar")
+        << QStringList{"onboarding", "calendar", out, file, "--demo"} << "--demo";
+    QTest::newRow("editor at a time")
+        << QStringList{"editor", out, file, "--demo", "--at", "2026-03-02T09:58:00Z"} << "--at";
+    QTest::newRow("colour for the editor") << QStringList{"editor", out, file, "--color", "red"} << "editor";
+    QTest::newRow("a state for the panel")
+        << QStringList{"panel", "calendar", out, file, "--demo"} << "calendar";
 }
 
 void SnapshotCommandTest::rejectsBadInputNamingIt() {
