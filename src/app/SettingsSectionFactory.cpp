@@ -1,7 +1,10 @@
 #include "app/SettingsSectionFactory.h"
 
 #include "app/Application.h"
+#include "app/CalendarChooser.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/CombinedCalendarStore.h"
+#include "calendar/DesktopCalendarsModel.h"
 #include "calendar/UserAddressGuess.h"
 #include "calendar/ics/CalendarSourcesModel.h"
 #include "calendar/ics/IcsCalendarStore.h"
@@ -11,9 +14,9 @@
 #include "panel/SettingsSectionModel.h"
 #include "panel/ShareRowModel.h"
 #include "platform/linux/DesktopLoginItem.h"
+#include "platform/linux/EdsCalendarStore.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -30,23 +33,20 @@ private:
     std::unique_ptr<LoginItem> loginItem_;
 };
 
-// The desktop's file chooser (through the FileChooser portal where Qt's platform theme uses it), without
-// blocking the event loop.
-void chooseCalendar(bool folder, std::function<void(const QString& path)> chosen) {
-    auto* dialog = new QFileDialog(
-        nullptr, folder ? QObject::tr("Add a folder of calendars") : QObject::tr("Add a calendar file"),
-        QDir::homePath());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (folder) {
-        dialog->setFileMode(QFileDialog::Directory);
-        dialog->setOption(QFileDialog::ShowDirsOnly);
-    } else {
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setNameFilters({QObject::tr("Calendars (*.ics *.ICS)"), QObject::tr("All files (*)")});
+// The desktop's calendars as its calendar store lists them, following its changes; none without one.
+DesktopCalendarsModel* makeDesktopCalendars(Application& app) {
+    auto* combined = qobject_cast<CombinedCalendarStore*>(&app.calendarStore());
+    auto* desktop = combined != nullptr ? combined->find<EdsCalendarStore>()
+                                        : qobject_cast<EdsCalendarStore*>(&app.calendarStore());
+    if (desktop == nullptr) {
+        return nullptr;
     }
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [chosen = std::move(chosen)](const QString& path) { chosen(path); });
-    dialog->show();
+    const QPointer<EdsCalendarStore> store(desktop);
+    auto* model = new DesktopCalendarsModel(
+        app.settings(), [store] { return store ? store->calendars() : QList<CalendarListing>(); });
+    QObject::connect(desktop, &CalendarStore::changed, model, &DesktopCalendarsModel::refresh);
+    QObject::connect(desktop, &EdsCalendarStore::settled, model, &DesktopCalendarsModel::refresh);
+    return model;
 }
 
 // The addresses found most often among the attendees of the last two months and the next one.
@@ -64,8 +64,10 @@ QObject* make(Application& app, const PanelCallbacks& callbacks) {
     auto* picker = new EffectPickerModel(app.settings(), app.customEffects(), callbacks.onPreviewEffect,
                                          callbacks.onOpenCustomEffects);
     auto* share = new ShareRowModel(app.services(), app.timers());
-    auto* calendars = new CalendarSourcesModel(app.settings(), IcsCalendarStore::defaultCacheFolder(),
-                                               chooseCalendar, [&app] { return guessAddresses(app); });
+    auto* calendars =
+        new CalendarSourcesModel(app.settings(), IcsCalendarStore::defaultCacheFolder(),
+                                 CalendarChooser::choose, [&app] { return guessAddresses(app); });
+    calendars->setDesktopCalendars(makeDesktopCalendars(app));
     return new OwningSettingsSectionModel(app, makeDesktopLoginItem(), picker, share, calendars);
 }
 

@@ -12,13 +12,16 @@ struct CalendarListing {
         open,
         // Could not be read; `problem` says why.
         failed,
-        // Not read: switched off in the desktop's calendar settings, or not selected there.
+        // Not read: switched off in the desktop's calendar settings, not selected there, or left out in
+        // Wendrel's settings (setting "excludedDesktopCalendars").
         notIncluded,
         // Not read: the setting "desktopCalendars" is off.
         switchedOff,
     };
 
     Origin origin = Origin::desktop;
+    // The desktop's identifier of the calendar (its source UID); empty for files and links.
+    QString identifier;
     // The desktop account that holds the calendar ("On This Computer", "ann@example.com"); empty for files
     // and links.
     QString account;

@@ -147,12 +147,14 @@ int runCalendars(const CalendarsOptions& options) {
     const QStringList sources = user.settings().calendarSources();
     const QStringList addresses = user.settings().calendarUserAddresses();
     const bool desktopSwitchedOn = user.settings().desktopCalendars();
+    const QStringList excluded = user.settings().excludedDesktopCalendars();
     ApplicationParts parts = ApplicationParts::desktop();
-    parts.settings = [sources, addresses, desktopSwitchedOn] {
+    parts.settings = [sources, addresses, desktopSwitchedOn, excluded] {
         auto settings = std::make_unique<MemorySettings>();
         settings->setCalendarSources(sources);
         settings->setCalendarUserAddresses(addresses);
         settings->setDesktopCalendars(desktopSwitchedOn);
+        settings->setExcludedDesktopCalendars(excluded);
         // Listing the calendars is what the user asked for: the links are fetched to say whether they work.
         settings->setCalendarAccessGranted(true);
         return settings;

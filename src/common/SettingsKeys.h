@@ -27,6 +27,7 @@
     X(calendarUserAddresses, setCalendarUserAddresses, list, QStringList, QStringList())                     \
     X(calendarAccessGranted, setCalendarAccessGranted, flag, bool, false)                                    \
     X(desktopCalendars, setDesktopCalendars, flag, bool, true)                                               \
+    X(excludedDesktopCalendars, setExcludedDesktopCalendars, list, QStringList, QStringList())               \
     X(countdownInIcon, setCountdownInIcon, flag, bool, true)
 
 enum class SettingKind { flag, text, instant, list };

@@ -6,11 +6,13 @@
 #include "ui/SymbolImage.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(AlertLevel)
@@ -181,6 +183,7 @@ private slots:
     void idleMeetings();
     void onlyTheIdleListJoins();
     void resizeIsAskedOncePerChange();
+    void settingsSectionLeavesTheWayItCame();
     void accessibilityRowGoesOnceTrusted();
     void actionRowFollowsTheMeeting_data();
     void actionRowFollowsTheMeeting();
@@ -383,6 +386,50 @@ void PopoverViewTest::resizeIsAskedOncePerChange() {
     QCOMPARE(panel.one(QStringLiteral("settingsRow"))->property("chevronRotation").toDouble(), 90.0);
     panel.settle();
     QCOMPARE(panel.calls.resizes, int(steps.size()) + 1);
+}
+
+// Closing the settings fades the section out while it gives its room back at once, so that the one resize
+// fits the shorter panel; opening them again on the way out keeps the same section.
+void PopoverViewTest::settingsSectionLeavesTheWayItCame() {
+    Panel panel;
+    QVERIFY(panel.make());
+    PopoverViewModel* viewModel = panel.viewModel();
+    QVERIFY(viewModel);
+    const qreal closedHeight = panel.view()->implicitHeight();
+    viewModel->setShowSettings(true);
+    panel.settle();
+    QQuickItem* place = panel.one(QStringLiteral("settingsPlace"));
+    QVERIFY(place);
+    const QPointer<QQuickItem> section = place->property("item").value<QQuickItem*>();
+    QVERIFY(section);
+    QCOMPARE(section->opacity(), 1.0);
+    QVERIFY(panel.view()->implicitHeight() > closedHeight);
+
+    QList<qreal> opacities;
+    QObject::connect(section.data(), &QQuickItem::opacityChanged, section.data(),
+                     [&opacities, section] { opacities.append(section->opacity()); });
+    viewModel->setShowSettings(false);
+    QVERIFY(panel.drawn());
+    QCOMPARE(panel.view()->implicitHeight(), closedHeight);
+    QCOMPARE(panel.shown(QStringLiteral("settingsPlace")).size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(section.isNull(), 3000);
+    QVERIFY(panel.shown(QStringLiteral("settingsPlace")).isEmpty());
+    QVERIFY2(
+        std::any_of(opacities.cbegin(), opacities.cend(), [](qreal value) { return value > 0 && value < 1; }),
+        "the section went without fading out");
+
+    viewModel->setShowSettings(true);
+    panel.settle();
+    const QPointer<QQuickItem> again =
+        panel.one(QStringLiteral("settingsPlace"))->property("item").value<QQuickItem*>();
+    QVERIFY(again);
+    viewModel->setShowSettings(false);
+    QCoreApplication::processEvents();
+    viewModel->setShowSettings(true);
+    panel.settle();
+    QCOMPARE(panel.one(QStringLiteral("settingsPlace"))->property("item").value<QQuickItem*>(), again.data());
+    QCOMPARE(again->opacity(), 1.0);
+    QVERIFY(panel.view()->implicitHeight() > closedHeight);
 }
 
 void PopoverViewTest::accessibilityRowGoesOnceTrusted() {

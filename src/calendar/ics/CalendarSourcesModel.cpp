@@ -43,6 +43,13 @@ CalendarSourcesModel::CalendarSourcesModel(Settings& settings, const QString& fe
 
 CalendarSourcesModel::~CalendarSourcesModel() = default;
 
+void CalendarSourcesModel::setDesktopCalendars(QObject* model) {
+    if (model != nullptr) {
+        model->setParent(this);
+    }
+    desktopCalendars_ = model;
+}
+
 void CalendarSourcesModel::setLinkTimeout(int milliseconds) {
     check_->setTimeout(milliseconds);
 }
@@ -126,18 +133,22 @@ QVariantList CalendarSourcesModel::sources() const {
 }
 
 void CalendarSourcesModel::addPath(const QString& path) {
+    addPathTo(settings_, path);
+}
+
+void CalendarSourcesModel::addPathTo(Settings& settings, const QString& path) {
     const auto source = CalendarSource::fromSetting(path);
     if (path.trimmed().isEmpty() || !source || source->kind != CalendarSource::Kind::local) {
         return;
     }
-    QStringList entries = settings_.calendarSources();
+    QStringList entries = settings.calendarSources();
     for (const QString& entry : entries) {
         if (CalendarSource::fromSetting(entry) == source) {
             return;
         }
     }
     entries.append(source->path);
-    settings_.setCalendarSources(entries);
+    settings.setCalendarSources(entries);
 }
 
 void CalendarSourcesModel::setLinkProblem(const QString& problem) {

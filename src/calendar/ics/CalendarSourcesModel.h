@@ -29,6 +29,8 @@ class CalendarSourcesModel : public QObject {
     Q_PROPERTY(QString addresses READ addresses WRITE setAddresses NOTIFY addressesChanged)
     // Addresses guessed from the calendars while none are set.
     Q_PROPERTY(QStringList suggestedAddresses READ suggestedAddresses NOTIFY addressesChanged)
+    // The desktop's calendars (a DesktopCalendarsModel), or null where the desktop has none to offer.
+    Q_PROPERTY(QObject* desktopCalendars READ desktopCalendars CONSTANT)
 
 public:
     // Asks the user for a calendar file (or folder) and calls `chosen` with its path; not when cancelled.
@@ -51,9 +53,14 @@ public:
     QStringList suggestedAddresses() const;
 
     void setLinkTimeout(int milliseconds);
+    QObject* desktopCalendars() const { return desktopCalendars_; }
+    // Takes the model as a child; set before a view shows this model.
+    void setDesktopCalendars(QObject* model);
 
     // Adds a calendar file or folder; nothing when it is listed already.
     Q_INVOKABLE void addPath(const QString& path);
+    // The same, for a settings store without a model (onboarding's "Add calendar…").
+    static void addPathTo(Settings& settings, const QString& path);
     // Checks the link and adds it when it answers with a calendar; else linkProblem says why.
     Q_INVOKABLE void addLink(const QString& text);
     Q_INVOKABLE void remove(int index);
@@ -88,4 +95,5 @@ private:
     QHash<QUrl, QString> linkProblems_;
     mutable QStringList suggested_;
     mutable bool guessed_ = false;
+    QObject* desktopCalendars_ = nullptr;
 };

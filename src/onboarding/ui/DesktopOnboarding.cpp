@@ -2,10 +2,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/Application.h"
+#include "app/CalendarChooser.h"
 #include "calendar/ics/SyncedCalendarFolders.h"
 #include "common/Settings.h"
 #include "common/SystemServices.h"
-#include "onboarding/ui/CalendarFileDialog.h"
 #include "onboarding/ui/OnboardingWindowController.h"
 #include "platform/linux/DesktopSettingsPages.h"
 
@@ -29,7 +29,7 @@ std::unique_ptr<OnboardingWindow> make(Application& app, AppDelegate& delegate) 
                         controller->finishOnboarding();
                     }
                 },
-            .addCalendar = [&app] { CalendarFileDialog::open(app.settings()); },
+            .addCalendar = [&app] { CalendarChooser::addFileTo(app.settings()); },
             .open =
                 [&app](OnboardingModel::Page page) {
                     DesktopSettingsPages pages([&app](const QString& line) { app.services().log(line); });

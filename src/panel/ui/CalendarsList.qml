@@ -2,8 +2,9 @@ import QtQuick
 import Wendrel.Ui
 import Wendrel.Panel
 
-// The calendars Wendrel reads, each with its state and a remove button; adding a file, a folder or a
-// link (checked before it is stored); and the user's own addresses. Over CalendarSourcesModel.
+// The desktop's calendars, each with a checkbox that includes it; the calendars Wendrel reads from files
+// and links, each with its state and a remove button; adding a file, a folder or a link (checked before it
+// is stored); and the user's own addresses. Over CalendarSourcesModel and its DesktopCalendarsModel.
 Column {
     id: list
 
@@ -11,12 +12,16 @@ Column {
     property var model
     property var actions
     property bool addingLink: false
+    readonly property var desktop: model ? model.desktopCalendars : null
+    readonly property var desktopRows: desktop ? desktop.calendars : []
 
     spacing: 6
 
     Component.onCompleted: {
         if (model)
             model.refresh();
+        if (desktop)
+            desktop.refresh();
     }
     onImplicitHeightChanged: {
         if (actions)
@@ -25,11 +30,48 @@ Column {
 
     Text {
         width: list.width
-        visible: list.model && list.model.sources.length === 0
+        visible: list.model && list.model.sources.length === 0 && list.desktopRows.length === 0
         text: qsTr("No calendar yet. Add a calendar file, a folder of .ics files or a subscription link.")
         font: Theme.caption
         color: Theme.secondaryLabel
         wrapMode: Text.Wrap
+    }
+
+    Repeater {
+        model: list.desktopRows
+
+        delegate: Column {
+            id: desktopCalendar
+
+            required property var modelData
+
+            objectName: "desktopCalendar"
+            width: list.width
+            spacing: 1
+
+            SettingsCheckBox {
+                width: parent.width
+                text: desktopCalendar.modelData.name
+                font: Theme.callout
+                checked: desktopCalendar.modelData.included
+                Accessible.name: desktopCalendar.modelData.account === ""
+                                 ? qsTr("Include %1").arg(desktopCalendar.modelData.name)
+                                 : qsTr("Include %1 of %2").arg(desktopCalendar.modelData.name)
+                                                            .arg(desktopCalendar.modelData.account)
+                onToggled: list.desktop.setIncluded(desktopCalendar.modelData.identifier, checked)
+            }
+            Text {
+                // Lined up with the checkbox's label.
+                leftPadding: 22
+                width: parent.width
+                visible: text !== ""
+                text: [desktopCalendar.modelData.account, desktopCalendar.modelData.note].filter(
+                          part => part !== "").join(" · ")
+                font: Theme.caption
+                color: Theme.secondaryLabel
+                wrapMode: Text.Wrap
+            }
+        }
     }
 
     Repeater {

@@ -206,15 +206,41 @@ Column {
             Accessible.checked: idle.panel.showSettings
             onClicked: idle.panel.showSettings = !idle.panel.showSettings
         }
-        Loader {
-            objectName: "settingsPlace"
+        Item {
             width: parent.width
-            active: idle.panel.showSettings
-            visible: active
+            // A leaving section takes no room, so that the one resize of the toggle fits the shorter panel.
+            implicitHeight: idle.panel.showSettings ? settingsPlace.implicitHeight : 0
 
-            sourceComponent: SettingsSection {
-                actions: idle.actions
-                settingsModel: idle.settingsModel
+            Loader {
+                id: settingsPlace
+
+                // Keeps the section while it plays its way out.
+                property bool kept: false
+
+                objectName: "settingsPlace"
+                width: parent.width
+                active: idle.panel.showSettings || kept
+                visible: active
+                onLoaded: kept = true
+
+                sourceComponent: SettingsSection {
+                    actions: idle.actions
+                    settingsModel: idle.settingsModel
+                    onGone: settingsPlace.kept = idle.panel.showSettings
+                }
+
+                Connections {
+                    target: idle.panel
+
+                    function onShowSettingsChanged() {
+                        if (!settingsPlace.item)
+                            return;
+                        if (idle.panel.showSettings)
+                            settingsPlace.item.enter();
+                        else
+                            settingsPlace.item.leave();
+                    }
+                }
             }
         }
     }

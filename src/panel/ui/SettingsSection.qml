@@ -4,7 +4,7 @@ import Wendrel.Panel
 
 // The settings that open under the idle view's "Settings" row, on the card background: the alert effect,
 // the calendars, and the program's options, each written to its setting at once. It comes in from a
-// little higher while it grows and fades in.
+// little higher while it grows and fades in, and leaves the same way back: leave(), then gone().
 Item {
     id: section
 
@@ -15,6 +15,24 @@ Item {
     property bool calendarsOpen: false
     // Off for pictures, which show the section at rest.
     property bool animatesEntrance: true
+    // Coming in (or at rest) rather than leaving.
+    property bool entering: true
+
+    // The way out has ended; the section can go.
+    signal gone
+
+    function enter() {
+        entering = true;
+        if (animatesEntrance)
+            motion.restart();
+    }
+    function leave() {
+        entering = false;
+        if (animatesEntrance)
+            motion.restart();
+        else
+            gone();
+    }
 
     readonly property real padding: 12
 
@@ -24,8 +42,7 @@ Item {
     Component.onCompleted: {
         if (settingsModel)
             settingsModel.refresh();
-        if (animatesEntrance)
-            entrance.start();
+        enter();
     }
     onCalendarsOpenChanged: {
         if (actions)
@@ -36,30 +53,36 @@ Item {
         id: shift
     }
 
+    // The way in, or played backwards the way out.
     ParallelAnimation {
-        id: entrance
+        id: motion
+
+        onFinished: {
+            if (!section.entering)
+                section.gone();
+        }
 
         NumberAnimation {
             target: shift
             property: "y"
-            from: -6
-            to: 0
+            from: section.entering ? -6 : 0
+            to: section.entering ? 0 : -6
             duration: PanelMotion.expand.duration
             easing: PanelMotion.expand.easing
         }
         NumberAnimation {
             target: section
             property: "scale"
-            from: 0.96
-            to: 1
+            from: section.entering ? 0.96 : 1
+            to: section.entering ? 1 : 0.96
             duration: PanelMotion.expand.duration
             easing: PanelMotion.expand.easing
         }
         NumberAnimation {
             target: section
             property: "opacity"
-            from: 0
-            to: 1
+            from: section.entering ? 0 : 1
+            to: section.entering ? 1 : 0
             duration: PanelMotion.expand.duration
             easing: PanelMotion.expand.easing
         }

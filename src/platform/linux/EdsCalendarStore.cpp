@@ -58,9 +58,10 @@ void EdsCalendarStore::start() {
             },
             Qt::QueuedConnection);
     };
-    worker_->post([this, publish, log, addresses = settings_.calendarUserAddresses()] {
+    worker_->post([this, publish, log, addresses = settings_.calendarUserAddresses(),
+                   excluded = settings_.excludedDesktopCalendars()] {
         session_ = new EdsSession(publish, log);
-        session_->start(addresses);
+        session_->start(addresses, excluded);
     });
 }
 
@@ -198,6 +199,13 @@ void EdsCalendarStore::onSettingChanged(const QString& key) {
         worker_->post([this, addresses = settings_.calendarUserAddresses()] {
             if (session_ != nullptr) {
                 session_->setUserAddresses(addresses);
+            }
+        });
+    } else if (key == QLatin1String(SettingsKeys::excludedDesktopCalendars) && worker_) {
+        // The calendar list the worker publishes next differs, and that signals changed().
+        worker_->post([this, excluded = settings_.excludedDesktopCalendars()] {
+            if (session_ != nullptr) {
+                session_->setExcludedCalendars(excluded);
             }
         });
     } else if (key == QLatin1String(SettingsKeys::calendarAccessGranted)) {

@@ -24,7 +24,8 @@ class Settings;
 // own, and events() answers from the occurrences that thread last read. Only switching the store off (and
 // destroying it) waits, for a call to the server that is under way. A window not read yet is asked
 // for, a little wider than asked, and changed() follows once it has been read. The setting
-// "desktopCalendars" switches the store off and on.
+// "desktopCalendars" switches the store off and on; "excludedDesktopCalendars" leaves calendars out by
+// their source UID, without touching the desktop's own selection.
 //
 // Access is the user's consent (setting "calendarAccessGranted") and at least one open calendar. Until
 // the server has answered, consent counts as access, so that a start of the program never waits for it.

@@ -167,8 +167,9 @@ EdsSession::~EdsSession() {
     }
 }
 
-void EdsSession::start(const QStringList& userAddresses) {
+void EdsSession::start(const QStringList& userAddresses, const QStringList& excludedCalendars) {
     userAddresses_ = userAddresses;
+    excludedCalendars_ = excludedCalendars;
     ErrorHolder error;
     QString problem = registryProblem();
     if (problem.isEmpty()) {
@@ -207,6 +208,15 @@ void EdsSession::setUserAddresses(const QStringList& addresses) {
     for (const auto& calendar : calendars_) {
         calendar->loaded = false;
     }
+    schedule(0);
+}
+
+void EdsSession::setExcludedCalendars(const QStringList& uids) {
+    if (excludedCalendars_ == uids) {
+        return;
+    }
+    excludedCalendars_ = uids;
+    registryChanged_ = true;
     schedule(0);
 }
 
@@ -289,10 +299,11 @@ void EdsSession::synchroniseCalendars() {
             calendar->uid = uid;
         }
         calendar->listing.origin = CalendarListing::Origin::desktop;
+        calendar->listing.identifier = uid;
         calendar->listing.account = accountName(registry_, source);
         calendar->listing.name = sourceName(source);
-        calendar->listing.included =
-            e_source_registry_check_enabled(registry_, source) != 0 && isSelected(source);
+        calendar->listing.included = e_source_registry_check_enabled(registry_, source) != 0 &&
+                                     isSelected(source) && !excludedCalendars_.contains(uid);
         if (calendar->listing.included && calendar->client == nullptr) {
             open(*calendar, source);
         } else if (!calendar->listing.included) {

@@ -18,8 +18,9 @@ struct _ESourceRegistry;
 // the occurrences of the requested window. Every call, and its destruction, happens on that thread; what
 // it learns leaves through `publish` and `log`, which must pass it on to the thread that wants it.
 //
-// A calendar is included when the registry has it enabled (with its account) and it is selected, the
-// flag that the desktop's calendar application shows as the calendar's check box.
+// A calendar is included when the registry has it enabled (with its account), it is selected, the
+// flag that the desktop's calendar application shows as the calendar's check box, and the user has not
+// left it out of Wendrel (by its source UID).
 class EdsSession {
 public:
     using Publish = std::function<void(const EdsSnapshot&)>;
@@ -40,11 +41,13 @@ public:
     EdsSession& operator=(const EdsSession&) = delete;
 
     // Connects to the registry, opens the included calendars and publishes what it found.
-    void start(const QStringList& userAddresses);
+    void start(const QStringList& userAddresses, const QStringList& excludedCalendars);
     // Reads the occurrences of this window from now on.
     void setWindow(const EdsWindow& window);
     // The user's own addresses besides those of the desktop's accounts.
     void setUserAddresses(const QStringList& addresses);
+    // The source UIDs of the calendars the user left out of Wendrel.
+    void setExcludedCalendars(const QStringList& uids);
 
 private:
     struct Calendar;
@@ -73,5 +76,6 @@ private:
     _GSource* scheduled_ = nullptr;
     std::optional<EdsWindow> window_;
     QStringList userAddresses_;
+    QStringList excludedCalendars_;
     std::vector<std::unique_ptr<Calendar>> calendars_;
 };

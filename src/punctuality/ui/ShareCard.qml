@@ -95,7 +95,10 @@ Rectangle {
             Text {
                 id: credit
 
-                width: parent.width - link.implicitWidth - 8
+                width: parent.width - link.implicitWidth - 12
+                // In a wide font the sentence wraps rather than losing its end.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 text: "Tracked with Wendrel, the meeting siren for your computer"
                 color: ReportColors.lightSecondaryLabel
@@ -105,6 +108,7 @@ Rectangle {
                 id: link
 
                 anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 text: shareCard.card.downloadText
                 color: Theme.orange
                 font: Theme.caption2

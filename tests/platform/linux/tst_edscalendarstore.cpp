@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,6 +63,7 @@ private slots:
     void changedOccurrenceReplacesItsOriginal();
     void deselectedCalendarDisappears();
     void settingSwitchesTheDesktopCalendarsOff();
+    void excludedCalendarIsLeftOutUntilIncludedAgain();
     void calendarsCommandListsThem();
     void withoutTheServerOnlyFilesAreRead_data();
     void withoutTheServerOnlyFilesAreRead();
@@ -279,6 +281,36 @@ void EdsCalendarStoreTest::settingSwitchesTheDesktopCalendarsOff() {
     settings_.setDesktopCalendars(true);
     QVERIFY(findEvent(readWeeks(), "Weekly sync", utc("2025-03-13T09:00:00Z")) != nullptr);
     QCOMPARE(store_->accessStatus(), CalendarAccessStatus::fullAccess);
+}
+
+void EdsCalendarStoreTest::excludedCalendarIsLeftOutUntilIncludedAgain() {
+    const Instant sync = utc("2025-03-13T09:00:00Z");
+    QVERIFY(findEvent(readWeeks(), "Weekly sync", sync) != nullptr);
+    const auto workListing = [this]() -> std::optional<CalendarListing> {
+        for (const CalendarListing& calendar : store_->calendars()) {
+            if (calendar.identifier == workCalendar_) {
+                return calendar;
+            }
+        }
+        return std::nullopt;
+    };
+    QVERIFY(workListing().has_value());
+    QVERIFY(workListing()->included);
+
+    QSignalSpy changed(store_.get(), &CalendarStore::changed);
+    settings_.setExcludedDesktopCalendars({workCalendar_});
+    QVERIFY(changed.wait(10000));
+    QVERIFY(findEvent(store_->events(windowFrom, windowTo), "Weekly sync", sync) == nullptr);
+    QVERIFY(workListing().has_value());
+    QCOMPARE(workListing()->included, false);
+    QCOMPARE(workListing()->state, CalendarListing::State::notIncluded);
+
+    // Including it again brings it back open: the desktop's own selection was left as it was.
+    settings_.setExcludedDesktopCalendars({});
+    QVERIFY(changed.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(findEvent(store_->events(windowFrom, windowTo), "Weekly sync", sync) != nullptr,
+                             10000);
+    QCOMPARE(workListing()->state, CalendarListing::State::open);
 }
 
 void EdsCalendarStoreTest::calendarsCommandListsThem() {

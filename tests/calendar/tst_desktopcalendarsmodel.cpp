@@ -1,0 +1,142 @@
+// The desktop's calendars in the settings' Calendars list, over a listing the test writes itself.
+#include "calendar/DesktopCalendarsModel.h"
+#include "common/Settings.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+CalendarListing desktopCalendar(const QString& identifier, const QString& account, const QString& name,
+                                CalendarListing::State state, const QString& problem = {}) {
+    CalendarListing listing;
+    listing.origin = CalendarListing::Origin::desktop;
+    listing.identifier = identifier;
+    listing.account = account;
+    listing.name = name;
+    listing.included = state != CalendarListing::State::notIncluded;
+    listing.state = state;
+    listing.problem = problem;
+    return listing;
+}
+
+// What a row shows: "name|account|included or left out|note".
+QStringList shown(const DesktopCalendarsModel& model) {
+    QStringList rows;
+    for (const QVariant& row : model.calendars()) {
+        const QVariantMap map = row.toMap();
+        rows.append(QStringList{map["name"].toString(), map["account"].toString(),
+                                map["included"].toBool() ? "included" : "left out", map["note"].toString()}
+                        .join('|'));
+    }
+    return rows;
+}
+
+QList<CalendarListing> sampleListing() {
+    CalendarListing file;
+    file.origin = CalendarListing::Origin::file;
+    file.name = "~/team.ics";
+    file.included = true;
+    file.state = CalendarListing::State::open;
+    return {
+        desktopCalendar("work-uid", "ann@example.com", "Work", CalendarListing::State::open),
+        desktopCalendar("birthdays-uid", "On This Computer", "Birthdays",
+                        CalendarListing::State::notIncluded),
+        desktopCalendar("team-uid", "ann@example.com", "Team", CalendarListing::State::failed, "timed out"),
+        file,
+    };
+}
+
+} // namespace
+
+class DesktopCalendarsModelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowsFollowTheListingAndTheSettings_data();
+    void rowsFollowTheListingAndTheSettings();
+    void includingAndLeavingOutWriteOnlyTheExclusionList();
+    void refreshSignalsOnlyAChangedListing();
+};
+
+void DesktopCalendarsModelTest::rowsFollowTheListingAndTheSettings_data() {
+    QTest::addColumn<bool>("desktopCalendars");
+    QTest::addColumn<QStringList>("excluded");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("every calendar included, files and links left to their own list")
+        << true << QStringList{}
+        << QStringList{"Work|ann@example.com|included|",
+                       "Birthdays|On This Computer|included|Switched off in the desktop's calendar settings",
+                       "Team|ann@example.com|included|Cannot be opened: timed out"};
+    QTest::newRow("left out by the user, with no note on why it is not read")
+        << true << QStringList{"work-uid", "team-uid", "gone-uid"}
+        << QStringList{"Work|ann@example.com|left out|",
+                       "Birthdays|On This Computer|included|Switched off in the desktop's calendar settings",
+                       "Team|ann@example.com|left out|"};
+    QTest::newRow("desktop calendars switched off") << false << QStringList{} << QStringList{};
+}
+
+void DesktopCalendarsModelTest::rowsFollowTheListingAndTheSettings() {
+    QFETCH(bool, desktopCalendars);
+    QFETCH(QStringList, excluded);
+    QFETCH(QStringList, rows);
+    MemorySettings settings;
+    settings.setDesktopCalendars(desktopCalendars);
+    settings.setExcludedDesktopCalendars(excluded);
+    const DesktopCalendarsModel model(settings, sampleListing);
+    QCOMPARE(shown(model), rows);
+}
+
+void DesktopCalendarsModelTest::includingAndLeavingOutWriteOnlyTheExclusionList() {
+    MemorySettings settings;
+    settings.setDesktopCalendars(true);
+    settings.setExcludedDesktopCalendars({"elsewhere-uid"});
+    DesktopCalendarsModel model(settings, sampleListing);
+    QSignalSpy changed(&model, &DesktopCalendarsModel::calendarsChanged);
+
+    model.setIncluded("work-uid", false);
+    QCOMPARE(settings.excludedDesktopCalendars(), (QStringList{"elsewhere-uid", "work-uid"}));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(shown(model).first(), "Work|ann@example.com|left out|");
+
+    // Leaving it out twice stores it once.
+    model.setIncluded("work-uid", false);
+    QCOMPARE(settings.excludedDesktopCalendars(), (QStringList{"elsewhere-uid", "work-uid"}));
+    QCOMPARE(changed.count(), 1);
+
+    model.setIncluded("work-uid", true);
+    QCOMPARE(settings.excludedDesktopCalendars(), QStringList{"elsewhere-uid"});
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(shown(model).first(), "Work|ann@example.com|included|");
+
+    // Switching the desktop's calendars off empties the list, and says so.
+    settings.setDesktopCalendars(false);
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(model.calendars().isEmpty());
+}
+
+void DesktopCalendarsModelTest::refreshSignalsOnlyAChangedListing() {
+    MemorySettings settings;
+    settings.setDesktopCalendars(true);
+    QList<CalendarListing> listing = sampleListing();
+    DesktopCalendarsModel model(settings, [&listing] { return listing; });
+    QSignalSpy changed(&model, &DesktopCalendarsModel::calendarsChanged);
+
+    model.refresh();
+    QCOMPARE(changed.count(), 0);
+
+    listing.append(desktopCalendar("home-uid", "On This Computer", "Home", CalendarListing::State::open));
+    model.refresh();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(shown(model).last(), "Home|On This Computer|included|");
+
+    // The desktop's store is switched off or gone: no rows.
+    listing.clear();
+    model.refresh();
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(model.calendars().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(DesktopCalendarsModelTest)
+#include "tst_desktopcalendarsmodel.moc"

@@ -1,0 +1,107 @@
+// The desktop's calendars in the settings' Calendars list, as the user sees and ticks them.
+#include "calendar/DesktopCalendarsModel.h"
+#include "calendar/ics/CalendarSourcesModel.h"
+#include "common/Settings.h"
+#include "panel/ui/PanelViews.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+CalendarListing desktopCalendar(const QString& identifier, const QString& name) {
+    CalendarListing listing;
+    listing.identifier = identifier;
+    listing.account = QStringLiteral("ann@example.com");
+    listing.name = name;
+    listing.included = true;
+    listing.state = CalendarListing::State::open;
+    return listing;
+}
+
+void collect(QQuickItem* item, const QString& objectName, QList<QQuickItem*>& found) {
+    if (!item->isVisible()) {
+        return;
+    }
+    if (item->objectName() == objectName) {
+        found.append(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collect(child, objectName, found);
+    }
+}
+
+// The checkbox of a desktop calendar's row.
+QQuickItem* checkBoxOf(QQuickItem* row) {
+    for (QQuickItem* child : row->childItems()) {
+        if (child->inherits("QQuickAbstractButton")) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class CalendarsListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void desktopRowsIncludeAndHide();
+};
+
+void CalendarsListTest::desktopRowsIncludeAndHide() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MemorySettings settings;
+    settings.setDesktopCalendars(true);
+    auto* sources = new CalendarSourcesModel(settings, folder.path(), {}, {});
+    const std::unique_ptr<CalendarSourcesModel> owner(sources);
+    sources->setDesktopCalendars(new DesktopCalendarsModel(settings, [] {
+        return QList<CalendarListing>{desktopCalendar("work-uid", "Work"),
+                                      desktopCalendar("home-uid", "Home")};
+    }));
+
+    QQmlEngine engine;
+    PanelViews::setUpEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Wendrel.Panel\nCalendarsList { width: 300 }\n", QUrl());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(sources)}}));
+    auto* list = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(list, qPrintable(component.errorString()));
+    QQuickWindow window;
+    window.resize(320, 600);
+    list->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto rows = [&window] {
+        QList<QQuickItem*> found;
+        collect(window.contentItem(), QStringLiteral("desktopCalendar"), found);
+        return found;
+    };
+    QCOMPARE(rows().size(), 2);
+    QQuickItem* home = checkBoxOf(rows().at(1));
+    QVERIFY(home);
+    QCOMPARE(home->property("text").toString(), QStringLiteral("Home"));
+    QCOMPARE(home->property("checked").toBool(), true);
+
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      home->mapToScene(QPointF(8, home->height() / 2)).toPoint());
+    QCOMPARE(settings.excludedDesktopCalendars(), QStringList{"home-uid"});
+    QCOMPARE(checkBoxOf(rows().at(1))->property("checked").toBool(), false);
+    QCOMPARE(checkBoxOf(rows().at(0))->property("checked").toBool(), true);
+
+    settings.setDesktopCalendars(false);
+    QTRY_VERIFY(rows().isEmpty());
+    // The desktop's calendars being off hides the rows; it forgets no choice.
+    QCOMPARE(settings.excludedDesktopCalendars(), QStringList{"home-uid"});
+}
+
+QTEST_MAIN(CalendarsListTest)
+#include "tst_calendarslist.moc"
