@@ -218,7 +218,8 @@ void TrayDesktopTest::openingWithoutFocusLeavesTheActiveWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&panel_->window()));
     if (takeFocus) {
         QTRY_COMPARE_WITH_TIMEOUT(keyboardFocus(), quint64(panel_->window().winId()), 5000);
-        QVERIFY(panel_->window().isActive());
+        // Qt learns of the focus from the X server's FocusIn event, a moment after the server moved it.
+        QTRY_VERIFY_WITH_TIMEOUT(panel_->window().isActive(), 5000);
     } else {
         QTest::qWait(500);
         QCOMPARE(activeWindow(), before);
