@@ -4,6 +4,7 @@
 #include "platform/linux/DesktopServices.h"
 #include "punctuality/ReportImage.h"
 #include "punctuality/ui/ShareCardRenderer.h"
+#include "support/ClipboardReader.h"
 #include "ui/ViewSnapshot.h"
 
 #include <QClipboard>
@@ -22,37 +23,7 @@ using namespace ReportFixtures;
 
 namespace {
 
-// Child mode: prints what the clipboard offers as JSON.
-int dumpClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    QJsonObject dump;
-    if (data != nullptr) {
-        dump.insert("formats", QJsonArray::fromStringList(data->formats()));
-        dump.insert("png", QString::fromLatin1(data->data(QStringLiteral("image/png")).toBase64()));
-        dump.insert("rtf", QString::fromLatin1(data->data(QStringLiteral("text/rtf")).toBase64()));
-        dump.insert("html", data->hasHtml() ? QJsonValue(data->html()) : QJsonValue());
-        dump.insert("text", data->hasText() ? QJsonValue(data->text()) : QJsonValue());
-    }
-    std::fputs(QJsonDocument(dump).toJson(QJsonDocument::Compact).constData(), stdout);
-    return 0;
-}
-
-QJsonObject clipboardSeenByAnotherProgram() {
-    QProcess reader;
-    reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dump-clipboard")});
-    // This process answers the reader's requests, so its event loop keeps turning meanwhile.
-    QDeadlineTimer deadline(20000);
-    while (reader.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        reader.waitForFinished(20);
-    }
-    if (reader.state() != QProcess::NotRunning) {
-        reader.kill();
-        reader.waitForFinished(2000);
-        return {};
-    }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
-}
+using ClipboardReader::clipboardSeenByAnotherProgram;
 
 QByteArray bytes(const QJsonObject& seen, const char* key) {
     return QByteArray::fromBase64(seen.value(QLatin1String(key)).toString().toLatin1());
@@ -125,8 +96,8 @@ int main(int argc, char* argv[]) {
     // Before the first Qt Quick window: the share card is drawn offscreen.
     ViewSnapshot::useSoftwareRenderer();
     QGuiApplication application(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--dump-clipboard") == 0) {
-        return dumpClipboard();
+    if (argc > 1 && qstrcmp(argv[1], ClipboardReader::dumpArgument) == 0) {
+        return ClipboardReader::dumpClipboard();
     }
     ReportClipboardTest test;
     return QTest::qExec(&test, argc, argv);

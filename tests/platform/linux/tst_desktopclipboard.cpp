@@ -1,5 +1,6 @@
 // The clipboard as other programs see it: a second process of this test reads or owns the X clipboard.
 #include "platform/linux/DesktopServices.h"
+#include "support/ClipboardReader.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -34,23 +35,6 @@ QByteArray rtfWithPicture(const QByteArray& png) {
            png.toHex() + QByteArray("}\\par Tracked with Wendrel.}");
 }
 
-// Child mode: prints what the clipboard offers as JSON.
-int dumpClipboard() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    QJsonObject dump;
-    if (data != nullptr) {
-        dump.insert("formats", QJsonArray::fromStringList(data->formats()));
-        dump.insert("png", QString::fromLatin1(data->data(QStringLiteral("image/png")).toBase64()));
-        dump.insert("rtf", QString::fromLatin1(data->data(QStringLiteral("text/rtf")).toBase64()));
-        dump.insert("html", data->hasHtml() ? QJsonValue(data->html()) : QJsonValue());
-        dump.insert("text", data->hasText() ? QJsonValue(data->text()) : QJsonValue());
-        const QImage image = qvariant_cast<QImage>(data->imageData());
-        dump.insert("imageWidth", image.width());
-    }
-    std::fputs(QJsonDocument(dump).toJson(QJsonDocument::Compact).constData(), stdout);
-    return 0;
-}
-
 // Child mode: owns the clipboard with the given text (or an image only) until killed or ten seconds pass.
 int ownClipboard(const char* text) {
     auto* data = new QMimeData;
@@ -68,6 +52,8 @@ int ownClipboard(const char* text) {
 
 } // namespace
 
+using ClipboardReader::clipboardSeenByAnotherProgram;
+
 class DesktopClipboardTest : public QObject {
     Q_OBJECT
 private slots:
@@ -75,29 +61,7 @@ private slots:
     void laterWriteReplacesEverything();
     void readsPlainTextOfAnotherProgram();
     void readsNothingWhenClipboardHasNoText();
-
-private:
-    // Runs the child reader while this process keeps serving the clipboard.
-    QJsonObject clipboardSeenByAnotherProgram();
 };
-
-QJsonObject DesktopClipboardTest::clipboardSeenByAnotherProgram() {
-    QProcess reader;
-    reader.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--dump-clipboard")});
-    // Spin the event loop: the reader's requests are answered by this process.
-    QDeadlineTimer deadline(20000);
-    while (reader.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        reader.waitForFinished(20);
-    }
-    if (reader.state() != QProcess::NotRunning) {
-        qWarning("the clipboard reader did not finish within 20 seconds");
-        reader.kill();
-        reader.waitForFinished(2000);
-        return {};
-    }
-    return QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
-}
 
 void DesktopClipboardTest::offersEveryRepresentationOfOneItem() {
     const QByteArray png = pngOfSize(4, 3);
@@ -178,8 +142,8 @@ void DesktopClipboardTest::readsNothingWhenClipboardHasNoText() {
 
 int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--dump-clipboard") == 0) {
-        return dumpClipboard();
+    if (argc > 1 && qstrcmp(argv[1], ClipboardReader::dumpArgument) == 0) {
+        return ClipboardReader::dumpClipboard();
     }
     if (argc > 2 && qstrcmp(argv[1], "--own-clipboard") == 0) {
         return ownClipboard(argv[2]);
