@@ -23,7 +23,8 @@ std::optional<QString> readUtf8(const QString& path) {
     if (!contents.bytes) {
         return std::nullopt;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless, so that a character cut off at the end of the file counts as an error too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(*contents.bytes);
     if (decoder.hasError()) {
         return std::nullopt;
@@ -33,6 +34,27 @@ std::optional<QString> readUtf8(const QString& path) {
 
 bool isSlugCharacter(char32_t character) {
     return QChar::isLetterOrNumber(character) || QChar::isMark(character);
+}
+
+// A file name holds at most 255 bytes: a slug leaves room for "-2", "-3", … and ".js".
+constexpr qsizetype maximumSlugBytes = 200;
+
+// The longest start of the slug that fits in maximumSlugBytes of UTF-8, without a "-" at its end.
+QString shortened(const QString& slug) {
+    QString kept;
+    qsizetype bytes = 0;
+    for (const char32_t character : slug.toUcs4()) {
+        const QString text = QString::fromUcs4(&character, 1);
+        bytes += text.toUtf8().size();
+        if (bytes > maximumSlugBytes) {
+            break;
+        }
+        kept += text;
+    }
+    while (kept.endsWith(QLatin1Char('-'))) {
+        kept.chop(1);
+    }
+    return kept;
 }
 
 // Lower case, pieces of letters, marks and digits of any script joined by "-"; "effect" when none.
@@ -50,7 +72,7 @@ QString slugBase(const QString& name) {
     if (!piece.isEmpty()) {
         pieces.append(piece);
     }
-    return pieces.isEmpty() ? QStringLiteral("effect") : pieces.join(QLatin1Char('-'));
+    return pieces.isEmpty() ? QStringLiteral("effect") : shortened(pieces.join(QLatin1Char('-')));
 }
 
 CustomEffectStore* sharedStore = nullptr;

@@ -117,6 +117,13 @@ QString format(Instant instant) {
     return out;
 }
 
+bool isWritable(Instant instant) {
+    static const double first = static_cast<double>(daysFromCivil(0, 1, 1)) * 86400;
+    static const double end = static_cast<double>(daysFromCivil(10000, 1, 1)) * 86400;
+    const double seconds = instant.secondsSince1970();
+    return seconds >= first && seconds < end;
+}
+
 std::optional<Instant> parse(QStringView text) {
     qsizetype at = 0;
     const auto year = readDigits(text, at, 4);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <cmath>
 
 class IsoDateTimeTest : public QObject {
     Q_OBJECT
@@ -11,6 +12,8 @@ private slots:
     void agreesWithQtOverManyDates();
     void parses_data();
     void parses();
+    void writableInstantsReadBack_data();
+    void writableInstantsReadBack();
 };
 
 void IsoDateTimeTest::formatsTheSecondInWhichTheInstantFalls_data() {
@@ -74,6 +77,30 @@ void IsoDateTimeTest::parses() {
     QCOMPARE(parsed.has_value(), valid);
     if (valid) {
         QCOMPARE(parsed->secondsSince1970(), seconds);
+    }
+}
+
+void IsoDateTimeTest::writableInstantsReadBack_data() {
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("first second of year 0") << -62167219200.0 << true;
+    QTest::newRow("before year 0") << -62167219200.5 << false;
+    QTest::newRow("last second of 9999") << 253402300799.5 << true;
+    QTest::newRow("year 10000") << 253402300800.0 << false;
+    QTest::newRow("far future") << 1e300 << false;
+    QTest::newRow("not a number") << std::nan("") << false;
+}
+
+// Every writable instant reads back as the second it falls in; an unwritable one would not read back.
+void IsoDateTimeTest::writableInstantsReadBack() {
+    QFETCH(double, seconds);
+    QFETCH(bool, writable);
+    const Instant instant = Instant::fromSecondsSince1970(seconds);
+    QCOMPARE(IsoDateTime::isWritable(instant), writable);
+    if (writable) {
+        const auto back = IsoDateTime::parse(IsoDateTime::format(instant));
+        QVERIFY(back.has_value());
+        QCOMPARE(back->secondsSince1970(), std::floor(seconds));
     }
 }
 

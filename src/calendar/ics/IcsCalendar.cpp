@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <cstdlib>
 #include <libical/ical.h>
 #include <map>
 #include <set>
@@ -44,8 +45,24 @@ icaltimetype wallTime(qint64 seconds, const icaltimetype& like) {
     return wall;
 }
 
+// Whether a yearly or monthly rule names a day that never comes ("BYDAY=41SU", "BYMONTH=2;BYMONTHDAY=30"):
+// libical would search year after year for it.
+bool neverComes(const icalrecurrencetype& rule) {
+    const bool withinMonths =
+        rule.freq == ICAL_MONTHLY_RECURRENCE || rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX;
+    bool someDayFits = rule.by_day[0] == ICAL_RECURRENCE_ARRAY_MAX;
+    for (std::size_t i = 0; i < std::size(rule.by_day) && rule.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int position = std::abs(icalrecurrencetype_day_position(rule.by_day[i]));
+        someDayFits = someDayFits || position <= (withinMonths ? 5 : 53);
+    }
+    // Every weekday falls on every date within a 400-year cycle of the calendar.
+    const QDate first(2000, 1, 1);
+    return !someDayFits || !IcsRuleDays::nextDay(rule, first, first.addYears(400));
+}
+
 // Time zones change their offset once or twice a year; libical expands a zone's rules for every year it
-// converts a time in, so a rule that repeats every minute would cost minutes. Such rules are removed.
+// converts a time in, so a rule that repeats every minute would cost minutes, and one whose day never
+// comes a search through every year. Such rules are removed.
 int removeFastZoneRules(icalcomponent* component) {
     int removed = 0;
     const icalcomponent_kind kind = icalcomponent_isa(component);
@@ -53,8 +70,9 @@ int removeFastZoneRules(icalcomponent* component) {
         std::vector<icalproperty*> fast;
         for (icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY);
              rule != nullptr; rule = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-            const icalrecurrencetype_frequency frequency = icalproperty_get_rrule(rule).freq;
-            if (frequency != ICAL_YEARLY_RECURRENCE && frequency != ICAL_MONTHLY_RECURRENCE) {
+            const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+            if ((recurrence.freq != ICAL_YEARLY_RECURRENCE && recurrence.freq != ICAL_MONTHLY_RECURRENCE) ||
+                neverComes(recurrence)) {
                 fast.push_back(rule);
             }
         }
@@ -89,6 +107,8 @@ struct IcsCalendar::RuleCursor {
     icaltimetype position{};
     std::vector<std::pair<Instant, icaltimetype>> starts;
     bool finished = false;
+    // Whether `position` is a start the iterator produced, rather than where it was started.
+    bool produced = false;
     int steps = 0;
     // A rule stepped within days that names days is searched only up to the end of `searchedUntil`
     // (through its UNTIL): past the last allowed day libical would step on to the next one, however far.
@@ -122,6 +142,7 @@ struct IcsCalendar::RuleCursor {
         iterator = icalrecur_iterator_new(limited, start);
         finished = iterator == nullptr;
         position = start;
+        produced = false;
     }
 
     enum class Step { go, later, skip };
@@ -141,16 +162,18 @@ struct IcsCalendar::RuleCursor {
             const qint64 next = wallSeconds(position) + IcsRuleDays::stepSeconds(rule);
             startAt(wallTime(next, first), lastDay);
         }
-        const auto day =
-            IcsRuleDays::nextDay(rule, QDate(position.year, position.month, position.day), lastDay);
+        // The next start can come no earlier than one step after the last one: searching from the day of
+        // the last start would send libical, in one call, through every step up to the next allowed day.
+        const qint64 step = IcsRuleDays::stepSeconds(rule);
+        const qint64 candidate = wallSeconds(position) + (produced ? step : 0);
+        const auto day = IcsRuleDays::nextDay(rule, QDate::fromJulianDay(candidate / 86400), lastDay);
         if (!day) {
             return Step::later;
         }
         if (!IcsRuleDays::stepsWithinDays(rule)) {
             return Step::go;
         }
-        const qint64 step = IcsRuleDays::stepSeconds(rule);
-        const qint64 gap = day->toJulianDay() * 86400 - wallSeconds(position);
+        const qint64 gap = day->toJulianDay() * 86400 - candidate;
         if (gap / step <= IcsCalendar::maximumStepsBetweenStarts) {
             return Step::go;
         }
@@ -201,8 +224,8 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
     std::shared_ptr<IcsCalendar> calendar(new IcsCalendar());
     calendar->root_.reset(root);
     if (const int removed = removeFastZoneRules(root); removed > 0) {
-        report(
-            QStringLiteral("ignored %1 time zone rule(s) that repeat more often than monthly").arg(removed));
+        report(QStringLiteral("ignored %1 time zone rule(s) that repeat more often than monthly or never")
+                   .arg(removed));
     }
     calendar->sourceName_ = sourceName;
     calendar->log_ = log;
@@ -273,14 +296,24 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
 QList<CalendarEvent> IcsCalendar::occurrences(Instant from, Instant to,
                                               const QStringList& userAddresses) const {
     QList<CalendarEvent> result;
+    QElapsedTimer query;
+    query.start();
+    int postponed = 0;
     for (const Series& series : series_) {
-        expandSeries(series, from, to, userAddresses, result);
+        expandSeries(series, from, to, userAddresses, result, query, postponed);
+    }
+    if (postponed > 0 && log_) {
+        log_(QStringLiteral("Wendrel: calendar %1: %2 repeating rule(s) take too long to expand together; "
+                            "they go on at the next look")
+                 .arg(sourceName_)
+                 .arg(postponed));
     }
     return result;
 }
 
 void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
-                               const QStringList& userAddresses, QList<CalendarEvent>& out) const {
+                               const QStringList& userAddresses, QList<CalendarEvent>& out,
+                               const QElapsedTimer& query, int& postponed) const {
     icalcomponent* calendar = series.calendar;
 
     // Changed occurrences stand on their own, with the original start they replace.
@@ -333,15 +366,25 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
             series.cursorsMade = true;
             for (icalproperty* rule = icalcomponent_get_first_property(master, ICAL_RRULE_PROPERTY);
                  rule != nullptr; rule = icalcomponent_get_next_property(master, ICAL_RRULE_PROPERTY)) {
+                // libical would search year after year for the first day of such a rule, which repeats
+                // nothing.
+                const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
+                if ((recurrence.freq == ICAL_YEARLY_RECURRENCE ||
+                     recurrence.freq == ICAL_MONTHLY_RECURRENCE) &&
+                    neverComes(recurrence)) {
+                    continue;
+                }
                 icaltimetype first = start.wall;
                 first.zone = start.zone;
                 auto cursor = std::make_shared<RuleCursor>();
-                cursor->rule = icalproperty_get_rrule(rule);
+                cursor->rule = recurrence;
                 cursor->first = first;
                 cursor->startAt(first, lastDay);
                 series.cursors.push_back(cursor);
             }
         }
+        // Earlier events used up this query's time: this one waits for the next query if it must expand.
+        const qint64 spentBefore = query.elapsed();
         QElapsedTimer elapsed;
         elapsed.start();
         for (const auto& cursor : series.cursors) {
@@ -349,6 +392,10 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
             while (!cursor->finished && (cursor->starts.empty() || cursor->starts.back().first <= to)) {
                 const RuleCursor::Step step = cursor->prepare(lastDay);
                 if (step == RuleCursor::Step::later) {
+                    break;
+                }
+                if (step != RuleCursor::Step::skip && spentBefore > maximumQueryMilliseconds) {
+                    ++postponed;
                     break;
                 }
                 if (step == RuleCursor::Step::skip || elapsed.elapsed() > maximumExpansionMilliseconds) {
@@ -365,6 +412,10 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
                 if (icaltime_is_null_time(next)) {
                     cursor->exhausted = cursor->clamped;
                     cursor->finished = !cursor->clamped;
+                    if (cursor->exhausted && cursor->searchedUntil < lastDay) {
+                        // Searched only as far as an earlier window needed: prepare() goes on to this one's.
+                        continue;
+                    }
                     break;
                 }
                 if (++cursor->steps > maximumRecurrenceSteps) {
@@ -378,6 +429,7 @@ void IcsCalendar::expandSeries(const Series& series, Instant from, Instant to,
                     break;
                 }
                 cursor->position = next;
+                cursor->produced = true;
                 next.zone = nullptr;
                 next.is_date = start.wall.is_date;
                 cursor->starts.emplace_back(IcsTime::instantOf(next, start.zone), next);

@@ -4,6 +4,7 @@
 #include "common/Instant.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,10 @@ public:
     // Longest the rules of one event may take to expand in one query; the event is then stopped, with
     // one log line, and keeps the starts found so far.
     static constexpr qint64 maximumExpansionMilliseconds = 250;
+    // Longest the rules of all events may take to expand in one query: events that come to expanding
+    // after it has passed keep the starts found so far and go on at the next query, with one log line, so
+    // that many costly events cannot add up to a long wait.
+    static constexpr qint64 maximumQueryMilliseconds = 250;
 
 private:
     // The starts one recurrence rule has produced so far. Rules are expanded once, as far as the latest
@@ -58,8 +63,9 @@ private:
 
     IcsCalendar() = default;
 
+    // `query` has run since the query began; `postponed` counts the events left for the next query.
     void expandSeries(const Series& series, Instant from, Instant to, const QStringList& userAddresses,
-                      QList<CalendarEvent>& out) const;
+                      QList<CalendarEvent>& out, const QElapsedTimer& query, int& postponed) const;
 
     struct RootDeleter {
         void operator()(icalcomponent_impl* root) const;

@@ -23,6 +23,64 @@ bool isContinuation(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+char lowered(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether libical may open a component at this line: its name, folded or with white space after it, is
+// BEGIN in any case, followed by ':' or ';' ("BEGIN;X=1:VEVENT", "begin :vevent"). Read generously:
+// counting a line too many only refuses a strange text sooner.
+bool mayOpen(const char* line, qsizetype length) {
+    qsizetype at = 0;
+    for (const char wanted : {'b', 'e', 'g', 'i', 'n'}) {
+        while (at < length && isSpace(line[at])) {
+            ++at;
+        }
+        if (at >= length || lowered(line[at]) != wanted) {
+            return false;
+        }
+        ++at;
+    }
+    while (at < length && isSpace(line[at])) {
+        ++at;
+    }
+    return at < length && (line[at] == ':' || line[at] == ';');
+}
+
+// Whether the line surely closes a component: END in any case, then ':' or ';' after nothing but spaces
+// or tabs. Read strictly: counting a line that closes nothing would let deeper nesting through.
+bool closes(const char* line, qsizetype length) {
+    if (!startsWithWord(line, length, "end", 3)) {
+        return false;
+    }
+    qsizetype at = 3;
+    while (at < length && isContinuation(line[at])) {
+        ++at;
+    }
+    return at < length && (line[at] == ':' || line[at] == ';');
+}
+
+// After the last line feed of a text libical ends lines at carriage returns too (one followed by a space
+// or a tab folds the line): where the next such line starts in [from, stop), or nothing.
+const char* nextTailLine(const char* from, const char* stop) {
+    while (from < stop) {
+        const auto* carriageReturn =
+            static_cast<const char*>(memchr(from, '\r', static_cast<size_t>(stop - from)));
+        if (carriageReturn == nullptr || carriageReturn + 1 >= stop) {
+            return nullptr;
+        }
+        if (!isContinuation(carriageReturn[1])) {
+            return carriageReturn + 1;
+        }
+        from = carriageReturn + 1;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 IcsTextGuard::Result IcsTextGuard::prepare(const QByteArray& text) {
@@ -58,18 +116,9 @@ IcsTextGuard::Result IcsTextGuard::prepare(const QByteArray& text) {
             ++longLines;
             continue;
         }
-        const char* line = data + begin;
-        if (startsWithWord(line, length, "begin:", 6)) {
-            if (++depth > maximumDepth) {
-                result.text.clear();
-                result.refusal = QStringLiteral("components nested deeper than %1 levels").arg(maximumDepth);
-                return result;
-            }
-        } else if (startsWithWord(line, length, "end:", 4)) {
-            depth = std::max(0, depth - 1);
-        }
         // A NUL byte would end libical's text there: the byte is dropped, the rest of the line kept.
-        const char* cursor = line;
+        const qsizetype cleanedBegin = out.size();
+        const char* cursor = data + begin;
         qsizetype remaining = length;
         while (remaining > 0) {
             const auto* nul = static_cast<const char*>(memchr(cursor, '\0', static_cast<size_t>(remaining)));
@@ -81,6 +130,29 @@ IcsTextGuard::Result IcsTextGuard::prepare(const QByteArray& text) {
             hadNul = true;
             cursor += chunk + 1;
             remaining -= chunk + 1;
+        }
+        // The nesting is counted on the line as libical will read it, without its NUL bytes.
+        const char* line = out.constData() + cleanedBegin;
+        const qsizetype cleanedLength = out.size() - cleanedBegin;
+        const char* const stop = line + cleanedLength;
+        const char* tail = stop;
+        if (end == size) {
+            const auto* lastLineFeed =
+                static_cast<const char*>(memrchr(line, '\n', static_cast<size_t>(cleanedLength)));
+            tail = lastLineFeed == nullptr ? line : lastLineFeed + 1;
+        }
+        for (const char* start = line; start != nullptr;) {
+            const char* next = nextTailLine(std::max(start, tail), stop);
+            const qsizetype lineLength = (next == nullptr ? stop : next - 1) - start;
+            if (mayOpen(start, lineLength) && ++depth > maximumDepth) {
+                result.text.clear();
+                result.refusal = QStringLiteral("components nested deeper than %1 levels").arg(maximumDepth);
+                return result;
+            }
+            if (closes(start, lineLength)) {
+                depth = std::max(0, depth - 1);
+            }
+            start = next;
         }
     }
     if (longLines > 0) {

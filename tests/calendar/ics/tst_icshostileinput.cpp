@@ -95,6 +95,65 @@ private slots:
                  QStringList{"2026-03-02T09:00:00Z alarm"});
     }
 
+    // libical opens a component at BEGIN with parameters, white space or a fold in its name, after a NUL
+    // byte is dropped, and at carriage returns after the last line feed: each spelling, nested deep enough
+    // to overflow the stack in its recursive free, is refused like plain nesting.
+    void nestingSpelledOtherwiseIsRefused_data() {
+        QTest::addColumn<QByteArray>("opening");
+        QTest::addColumn<QByteArray>("closing");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::addColumn<int>("levels");
+
+        QTest::newRow("parameters") << QByteArray("BEGIN;X-A=1:VEVENT") << QByteArray("END:VEVENT")
+                                    << QByteArray("\r\n") << 300000;
+        QTest::newRow("white space before the colon")
+            << QByteArray("begin \t\v:VEVENT") << QByteArray("END:VEVENT") << QByteArray("\n") << 1000;
+        QTest::newRow("folded name") << QByteArray("BE\r\n GIN:VEVENT") << QByteArray("END:VEVENT")
+                                     << QByteArray("\r\n") << 1000;
+        QTest::newRow("NUL in the name")
+            << QByteArray("BEG\0IN:VEVENT", 14) << QByteArray("END:VEVENT") << QByteArray("\r\n") << 1000;
+        // With no line feed at all the text is one line to the length limit, so fewer levels fit in it.
+        QTest::newRow("carriage returns only")
+            << QByteArray("BEGIN:VEVENT") << QByteArray("END:VEVENT") << QByteArray("\r") << 5000;
+        // A carriage return inside a line ends nothing: the END after it closes nothing either.
+        QTest::newRow("END hidden after a carriage return")
+            << QByteArray("BEGIN:VEVENT\rEND:VEVENT") << QByteArray() << QByteArray("\n") << 1000;
+    }
+
+    void nestingSpelledOtherwiseIsRefused() {
+        QFETCH(QByteArray, opening);
+        QFETCH(QByteArray, closing);
+        QFETCH(QByteArray, lineEnd);
+        QFETCH(int, levels);
+        QByteArray text = "BEGIN:VCALENDAR" + lineEnd;
+        for (int i = 0; i < levels; ++i) {
+            text += opening + lineEnd;
+        }
+        for (int i = 0; i < levels && !closing.isEmpty(); ++i) {
+            text += closing + lineEnd;
+        }
+        text += "END:VCALENDAR";
+        QVERIFY(!parse(text));
+        QCOMPARE(logLines.size(), 1);
+        QVERIFY2(logLines[0].contains("nested deeper"), qPrintable(logLines[0]));
+    }
+
+    // Each event's rules have a time bound; many costly events in one calendar must not add theirs up in
+    // one query: those that come after the query's time has passed wait for the next one.
+    void manyCostlyEventsDoNotAddUpInOneQuery() {
+        QByteArray events;
+        for (int i = 0; i < 20; ++i) {
+            events += vevent("dense-" + QByteArray::number(i), "19700101T000000Z", "RRULE:FREQ=MINUTELY\r\n");
+        }
+        const auto calendar = parse(calendarOf(events));
+        QVERIFY(calendar);
+        calendar->occurrences(at("2027-03-01T00:00:00Z"), at("2027-03-02T00:00:00Z"), {});
+        QVERIFY2(
+            std::any_of(logLines.begin(), logLines.end(),
+                        [](const QString& line) { return line.contains("too long to expand together"); }),
+            qPrintable(logLines.join('\n')));
+    }
+
     void textIsCleanedBeforeLibical_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QStringList>("occurrences");
@@ -157,6 +216,11 @@ private slots:
         QTest::newRow("every second of 30 February")
             << QByteArray("FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30") << QByteArray("20260101T090000Z")
             << QByteArray("2026-03-02T00:00:00Z") << QByteArray("2026-03-03T00:00:00Z") << QStringList{};
+        // libical searches year after year for the first day of a yearly rule whose day never comes.
+        QTest::newRow("yearly on the 41st Sunday of October")
+            << QByteArray("FREQ=YEARLY;BYMONTH=10;BYDAY=41SU") << QByteArray("20261025T100000Z")
+            << QByteArray("2026-10-25T00:00:00Z") << QByteArray("2027-10-26T00:00:00Z")
+            << QStringList{"2026-10-25T10:00:00Z rule"};
         QTest::newRow("every minute of 31 April")
             << QByteArray("FREQ=MINUTELY;BYMONTH=4;BYMONTHDAY=31") << QByteArray("20200101T090000Z")
             << QByteArray("2026-04-30T00:00:00Z") << QByteArray("2026-05-01T00:00:00Z") << QStringList{};
@@ -201,18 +265,49 @@ private slots:
         QVERIFY2(logLines.isEmpty(), qPrintable(logLines.join(u'\n')));
     }
 
-    void zoneRulesThatRepeatEveryMinuteAreIgnored() {
-        const QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Fast\r\n"
-                                "BEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
-                                "TZOFFSETTO:+0100\r\nRRULE:FREQ=MINUTELY\r\nEND:STANDARD\r\n"
-                                "BEGIN:DAYLIGHT\r\nDTSTART:19700101T000030\r\nTZOFFSETFROM:+0100\r\n"
-                                "TZOFFSETTO:+0200\r\nRRULE:FREQ=SECONDLY;INTERVAL=90\r\nEND:DAYLIGHT\r\n"
-                                "END:VTIMEZONE\r\n";
+    // libical expands a zone's rules for every year it converts a time in: a rule that repeats every
+    // minute costs minutes, and one whose day never comes a search through year after year.
+    void zoneRulesThatCostYearsAreIgnored_data() {
+        QTest::addColumn<QByteArray>("standardRule");
+        QTest::addColumn<QByteArray>("daylightRule");
+        QTest::addColumn<int>("ignored");
+        const QByteArray lastSundayOfMarch = "FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU";
+        QTest::newRow("every minute, every 90 seconds")
+            << QByteArray("FREQ=MINUTELY") << QByteArray("FREQ=SECONDLY;INTERVAL=90") << 2;
+        QTest::newRow("41st Sunday of October")
+            << QByteArray("FREQ=YEARLY;BYMONTH=10;BYDAY=41SU") << lastSundayOfMarch << 1;
+        QTest::newRow("30 February") << QByteArray("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30") << lastSundayOfMarch
+                                     << 1;
+        QTest::newRow("sixth Sunday of a month")
+            << QByteArray("FREQ=MONTHLY;BYDAY=6SU") << lastSundayOfMarch << 1;
+        QTest::newRow("last Sunday of October")
+            << QByteArray("FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU") << lastSundayOfMarch << 0;
+        QTest::newRow("29 February") << QByteArray("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29") << lastSundayOfMarch
+                                     << 0;
+        QTest::newRow("fifth Sunday of a month")
+            << QByteArray("FREQ=MONTHLY;BYDAY=5SU") << lastSundayOfMarch << 0;
+    }
+
+    void zoneRulesThatCostYearsAreIgnored() {
+        QFETCH(QByteArray, standardRule);
+        QFETCH(QByteArray, daylightRule);
+        QFETCH(int, ignored);
+        const QByteArray zone = "BEGIN:VTIMEZONE\r\nTZID:Odd\r\n"
+                                "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nTZOFFSETFROM:+0200\r\n"
+                                "TZOFFSETTO:+0100\r\nRRULE:" +
+                                standardRule +
+                                "\r\nEND:STANDARD\r\n"
+                                "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nTZOFFSETFROM:+0100\r\n"
+                                "TZOFFSETTO:+0200\r\nRRULE:" +
+                                daylightRule + "\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
         const auto calendar = parse(
-            calendarOf(zone + vevent("zoned", "20260302T090000").replace("DTSTART:", "DTSTART;TZID=Fast:")));
+            calendarOf(zone + vevent("zoned", "20260302T090000").replace("DTSTART:", "DTSTART;TZID=Odd:")));
         QVERIFY(calendar);
-        QCOMPARE(logLines.size(), 1);
-        QVERIFY(logLines[0].contains("time zone rule"));
+        QCOMPARE(logLines.size(), ignored > 0 ? 1 : 0);
+        if (ignored > 0) {
+            QVERIFY2(logLines[0].contains(QStringLiteral("ignored %1 time zone rule").arg(ignored)),
+                     qPrintable(logLines[0]));
+        }
         QCOMPARE(calendar->occurrences(at("2026-03-01T00:00:00Z"), at("2026-03-04T00:00:00Z"), {}).size(), 1);
     }
 
