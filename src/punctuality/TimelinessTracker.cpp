@@ -1,5 +1,6 @@
 #include "punctuality/TimelinessTracker.h"
 
+#include "common/BoundedFile.h"
 #include "common/SystemServices.h"
 #include "punctuality/CsvText.h"
 #include "punctuality/IsoDateTime.h"
@@ -29,9 +30,14 @@ bool isBlankRow(const QStringList& row) {
 } // namespace
 
 TimelinessTracker::TimelinessTracker(const QString& directory, SystemServices& services, QObject* parent)
+    : TimelinessTracker(directory, services, maximumLogBytes, parent) {}
+
+TimelinessTracker::TimelinessTracker(const QString& directory, SystemServices& services, qint64 logSizeLimit,
+                                     QObject* parent)
     : QObject(parent)
     , directory_(directory)
-    , services_(services) {
+    , services_(services)
+    , maximumLogBytes_(logSizeLimit) {
     QDir().mkpath(directory_);
     load();
 }
@@ -97,21 +103,33 @@ QString TimelinessTracker::csvText(const QHash<QString, Record>& records) {
 }
 
 void TimelinessTracker::load() {
-    QFile file(filePath(logFileName));
-    if (!file.open(QIODevice::ReadOnly)) {
-        unreadableFile_ = QFileInfo(file.fileName()).isFile();
+    const QString path = filePath(logFileName);
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > maximumLogBytes_) {
+        oversizedFile_ = true;
+        return;
+    }
+    const BoundedFile::Contents contents = BoundedFile::read(path, maximumLogBytes_);
+    if (!contents.bytes) {
+        unreadableFile_ = info.isFile();
         migrateFromJSON();
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = *contents.bytes;
     // A byte that is not UTF-8 becomes a replacement character and costs only the row it is in: the row
     // is read, and counted among those a save would change, so the original file is kept aside.
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless, so that a character cut off at the end of the file is such a byte too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     const bool hasBadBytes = decoder.hasError();
 
     const QList<QStringList> rows = parseCSV(text);
+    // The first row is skipped whatever it holds. When it is not the header the log was changed by other
+    // hands and may have lost its header line, so the row counts among those a save would lose.
+    if (!rows.isEmpty() && !isBlankRow(rows.first()) &&
+        rows.first().join(QLatin1Char(',')) != QLatin1String(csvHeader)) {
+        ++unreadableRows_;
+    }
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const QStringList& row = rows[i];
         if (hasBadBytes && std::any_of(row.begin(), row.end(), [](const QString& field) {
@@ -147,6 +165,12 @@ void TimelinessTracker::load() {
 bool TimelinessTracker::save() {
     QDir().mkpath(directory_);
     const QString path = filePath(logFileName);
+    if (oversizedFile_) {
+        if (QFile::exists(path) && !setAsideOversizedLog()) {
+            return false;
+        }
+        oversizedFile_ = false;
+    }
     if (unreadableRows_ > 0 || unreadableFile_) {
         if (QFile::exists(path) && !keepUnreadableLog()) {
             // Replacing the file now would lose what could not be read; the next save tries again.
@@ -164,15 +188,30 @@ bool TimelinessTracker::save() {
     return file.commit();
 }
 
-bool TimelinessTracker::keepUnreadableLog() {
+QString TimelinessTracker::freeKeptPath(const char* baseName) const {
     const QDir folder(directory_);
-    QString keptName = QLatin1String(keptLogBaseName) + QLatin1String(".csv");
+    QString keptName = QLatin1String(baseName) + QLatin1String(".csv");
     for (int number = 2; folder.exists(keptName); ++number) {
-        keptName = QLatin1String(keptLogBaseName) + QLatin1Char('-') + QString::number(number) +
-                   QLatin1String(".csv");
+        keptName =
+            QLatin1String(baseName) + QLatin1Char('-') + QString::number(number) + QLatin1String(".csv");
     }
+    return folder.filePath(keptName);
+}
+
+bool TimelinessTracker::setAsideOversizedLog() {
+    const QString kept = freeKeptPath(oversizedLogBaseName);
+    if (!QFile::rename(filePath(logFileName), kept)) {
+        return false;
+    }
+    services_.log(QStringLiteral("Wendrel: %1 is larger than %2, so it was not read; it is kept as %3 and a "
+                                 "new log starts")
+                      .arg(QLatin1String(logFileName), BoundedFile::sizeText(maximumLogBytes_), kept));
+    return true;
+}
+
+bool TimelinessTracker::keepUnreadableLog() {
     const QString source = filePath(logFileName);
-    const QString kept = folder.filePath(keptName);
+    const QString kept = freeKeptPath(keptLogBaseName);
     // A copy keeps the log in place should the save fail; a file that cannot be read can still be moved.
     if (!QFile::copy(source, kept) && !QFile::rename(source, kept)) {
         return false;
@@ -216,6 +255,11 @@ void TimelinessTracker::migrateFromJSON() {
         Record record{title.toString(), Instant::fromSecondsSince2001(start.toDouble()), std::nullopt};
         if (joinedAt.isDouble()) {
             record.joinedAt = Instant::fromSecondsSince2001(joinedAt.toDouble());
+        }
+        // A time the log cannot hold would be lost at the next load: the legacy file is kept instead.
+        if (!IsoDateTime::isWritable(record.start) ||
+            (record.joinedAt && !IsoDateTime::isWritable(*record.joinedAt))) {
+            return;
         }
         migrated.insert(it.key(), record);
     }

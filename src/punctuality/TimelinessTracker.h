@@ -34,10 +34,18 @@ public:
     // When the loaded log held rows that could not be read, the first save keeps the original file
     // beside the new one as "punctuality-unreadable-rows.csv" (or "…-2.csv", "…-3.csv" when taken).
     static constexpr const char* keptLogBaseName = "punctuality-unreadable-rows";
+    // The largest log that is read: far above years of meetings (a row is about 100 bytes). A larger
+    // log is not read; the first save moves it aside as "punctuality-too-large.csv" (or "…-2.csv", …)
+    // and starts a new log, so nothing in it is overwritten.
+    static constexpr qint64 maximumLogBytes = 64 * 1024 * 1024;
+    static constexpr const char* oversizedLogBaseName = "punctuality-too-large";
 
     // Creates the data folder when missing (ignoring failure) and loads the log from it. `services`
-    // receives the one log line written when an unreadable log file is kept aside.
+    // receives the one log line written when a log file is kept aside.
     TimelinessTracker(const QString& directory, SystemServices& services, QObject* parent = nullptr);
+    // The same with another size limit for the log.
+    TimelinessTracker(const QString& directory, SystemServices& services, qint64 logSizeLimit,
+                      QObject* parent = nullptr);
 
     const QString& directory() const { return directory_; }
     const QHash<QString, Record>& records() const { return records_; }
@@ -65,15 +73,22 @@ private:
     void migrateFromJSON();
     // Keeps the log that is about to be replaced under a free name beside it; false when that failed.
     bool keepUnreadableLog();
+    // Moves the log over the size limit aside under a free name; false when that failed.
+    bool setAsideOversizedLog();
+    // "BASE.csv" beside the log, else "BASE-2.csv", "BASE-3.csv", … whichever is free.
+    QString freeKeptPath(const char* baseName) const;
 
     QString filePath(const char* name) const;
 
     QString directory_;
     SystemServices& services_;
+    qint64 maximumLogBytes_;
     QHash<QString, Record> records_;
     // What the loaded file held that a save would lose or change: rows that could not be read (or held
     // bytes that are not UTF-8, or repeated a key), or the whole file when it could not be opened. Cleared
     // once the file has been kept aside.
     int unreadableRows_ = 0;
     bool unreadableFile_ = false;
+    // The log was larger than maximumLogBytes_ and was not read.
+    bool oversizedFile_ = false;
 };

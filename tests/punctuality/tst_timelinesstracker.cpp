@@ -41,6 +41,8 @@ private slots:
     void keepsAFileWithUnreadableRowsAtTheFirstSave();
     void keepsEarlierKeptFiles();
     void keepsALogThatIsNotUtf8();
+    void setsAsideALogOverTheSizeLimit_data();
+    void setsAsideALogOverTheSizeLimit();
 };
 
 void TimelinessTrackerTest::writesTheLogFileExactly() {
@@ -366,6 +368,56 @@ void TimelinessTrackerTest::keepsALogThatIsNotUtf8() {
              (QStringList{"a|R\uFFFDunion|2025-03-04T09:00:00Z|", "b|B|2025-03-04T10:00:00Z|",
                           "c|C|2025-03-05T09:00:00Z|"}));
     QVERIFY(folder.exists("timeliness.json"));
+    QCOMPARE(folder.services.logLines.size(), 1);
+}
+
+void TimelinessTrackerTest::setsAsideALogOverTheSizeLimit_data() {
+    QTest::addColumn<qint64>("bytesOverLimit");
+    QTest::addColumn<QStringList>("earlierKept");
+    QTest::newRow("at the limit") << qint64(0) << QStringList();
+    QTest::newRow("one byte over") << qint64(1) << QStringList();
+    QTest::newRow("over, a kept log already there") << qint64(1) << QStringList{"punctuality-too-large.csv"};
+}
+
+void TimelinessTrackerTest::setsAsideALogOverTheSizeLimit() {
+    QFETCH(qint64, bytesOverLimit);
+    QFETCH(QStringList, earlierKept);
+    LogFolder folder;
+    for (const QString& name : earlierKept) {
+        folder.write(name, "from an earlier run\n");
+    }
+    const QByteArray log = header + "a,A,2025-03-04T09:00:00Z,,\nb,B,2025-03-04T10:00:00Z,,\n";
+    folder.write("punctuality.csv", log);
+    const qint64 limit = log.size() - bytesOverLimit;
+
+    TimelinessTracker tracker(folder.folder(), folder.services, limit);
+    const Instant start = at("2025-03-05T09:00:00Z");
+    if (bytesOverLimit == 0) {
+        QCOMPARE(tracker.records().size(), 2);
+        tracker.track(meeting("c", "C", start));
+        QCOMPARE(folder.files(), QStringList{"punctuality.csv"});
+        QVERIFY(folder.services.logLines.isEmpty());
+        return;
+    }
+
+    // Nothing is read and nothing changes on disk until the first save, which moves the whole log aside.
+    QVERIFY(tracker.records().isEmpty());
+    QCOMPARE(folder.read("punctuality.csv"), log);
+    tracker.track(meeting("c", "C", start));
+    const QString keptName =
+        earlierKept.isEmpty() ? "punctuality-too-large.csv" : "punctuality-too-large-2.csv";
+    QCOMPARE(folder.read(keptName), log);
+    for (const QString& name : earlierKept) {
+        QCOMPARE(folder.read(name), QByteArray("from an earlier run\n"));
+    }
+    QCOMPARE(describe(folder.open()->records()), QStringList{"c|C|2025-03-05T09:00:00Z|"});
+    QCOMPARE(folder.services.logLines.size(), 1);
+    QVERIFY(folder.services.logLines.first().startsWith("Wendrel: punctuality.csv is larger than"));
+    QVERIFY(folder.services.logLines.first().contains(keptName));
+
+    // Later saves only replace the new log.
+    tracker.markJoined(meeting("c", "C", start), start);
+    QCOMPARE(folder.read(keptName), log);
     QCOMPARE(folder.services.logLines.size(), 1);
 }
 
