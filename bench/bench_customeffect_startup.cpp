@@ -4,20 +4,17 @@
 // Run it under a display with OpenGL for the 3D row, for example:
 //   QTWEBENGINE_CHROMIUM_FLAGS=--ignore-gpu-blocklist tests/support/with-xvfb
 //   build/release/bench/bench_customeffect_startup
+#include "EventLoopWait.h"
+#include "ProcessTree.h"
 #include "customeffects/CustomEffect.h"
 #include "customeffects/EffectExamples.h"
 #include "customeffects/ui/CustomEffectView.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,47 +27,11 @@ CustomEffectState warningState() {
 
 // Proportional set size of a process and all its descendants, in MiB.
 double processTreeMiB(const QString& pid) {
-    double kib = 0.0;
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:")) {
-                kib += line.mid(4).trimmed().split(' ').value(0).toDouble();
-            }
-        }
-    }
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile children(tasks.filePath(task + QStringLiteral("/children")));
-        if (children.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& child : children.readAll().split(' ')) {
-                if (!child.trimmed().isEmpty()) {
-                    kib += processTreeMiB(QString::fromLatin1(child.trimmed())) * 1024.0;
-                }
-            }
-        }
+    double kib = ProcessTree::pssKiB(pid);
+    for (const QString& child : ProcessTree::descendants(pid)) {
+        kib += ProcessTree::pssKiB(child);
     }
     return kib / 1024.0;
-}
-
-// Runs the event loop until the condition holds or the time is up. Unlike QTest::qWaitFor, it does not
-// sleep between rounds: the web engine does its browser-side work on this thread.
-bool runUntil(const std::function<bool()>& condition, int milliseconds) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    poll.start(5);
-    loop.exec();
-    return condition();
-}
-
-void runFor(int milliseconds) {
-    runUntil([] { return false; }, milliseconds);
 }
 
 struct Started {
@@ -89,12 +50,12 @@ Started start(const QString& id, const QString& source) {
         qEnvironmentVariableIntValue("BENCH_WIDTH") > 0 ? qEnvironmentVariableIntValue("BENCH_WIDTH") : 1280;
     started.view->resize(width, width * 9 / 16);
     started.view->show();
-    if (runUntil([&] { return started.view->isReady() || started.view->hasFailed(); }, 20000) &&
+    if (EventLoopWait::until([&] { return started.view->isReady() || started.view->hasFailed(); }, 20000) &&
         started.view->isReady()) {
         started.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     }
     // The failure callback arrives through the event loop.
-    runUntil([&] { return !started.view->hasFailed() || !started.failure.isEmpty(); }, 1000);
+    EventLoopWait::until([&] { return !started.view->hasFailed() || !started.failure.isEmpty(); }, 1000);
     return started;
 }
 
@@ -116,10 +77,10 @@ int main(int argc, char* argv[]) {
     std::printf("| %-34s | %21s |\n|%s|%s|\n", "Creating the view to \"ready\"", "time",
                 "------------------------------------", "------------------------");
     Started first = start(QStringLiteral("glow"), EffectExamples::hazardTape());
-    runFor(1500);
+    EventLoopWait::runFor(1500);
     const double withOne = processTreeMiB(self);
     Started second = start(QStringLiteral("glow-2"), EffectExamples::hazardTape());
-    runFor(1500);
+    EventLoopWait::runFor(1500);
     const double withTwo = processTreeMiB(self);
     row("2D hazard tape, first page", first);
     row("2D hazard tape, second page", second);

@@ -7,12 +7,14 @@
 #include "fakes/RecordingSystemServices.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -94,6 +96,7 @@ private slots:
     void withoutACompositorOnlyTheBorderBandShows_data();
     void withoutACompositorOnlyTheBorderBandShows();
     void removedScreenLosesItsWindow();
+    void freedScreenImagesLeaveTheProcess();
 
 private:
     MemorySettings settings_;
@@ -412,6 +415,27 @@ void ScreenTintTest::removedScreenLosesItsWindow() {
     // The platform's announcement of a screen going away, before it is gone.
     emit qGuiApp->screenRemoved(right);
     QCOMPARE(geometries(tint.windows()), QList<QRect>{QGuiApplication::screens().at(0)->geometry()});
+}
+
+void ScreenTintTest::freedScreenImagesLeaveTheProcess() {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    QSKIP("Needs the C library's own heap");
+#else
+    SimulatedClock clock(start);
+    const ScreenTint tint(settings_, services_, clock, clock, [] { return true; });
+    const QSize screen = QGuiApplication::screens().constFirst()->geometry().size();
+    // Having freed a block of a screen's size, the heap would keep the next one of that size, and keep
+    // its memory once it is freed in turn.
+    QImage earlier(screen, QImage::Format_ARGB32_Premultiplied);
+    earlier.fill(Qt::transparent);
+    earlier = QImage();
+
+    const std::size_t mappedBefore = mallinfo2().hblkhd;
+    QImage frame(screen, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    // Mapped on its own, so that freeing it unmaps it.
+    QVERIFY(mallinfo2().hblkhd >= mappedBefore + static_cast<std::size_t>(frame.sizeInBytes()));
+#endif
 }
 
 QTEST_MAIN(ScreenTintTest)

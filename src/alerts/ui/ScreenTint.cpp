@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "customeffects/ui/CustomEffectView.h"
+#include "platform/linux/FreedMemory.h"
 #include "platform/linux/X11Overlay.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,8 @@ ScreenTint::ScreenTint(Settings& settings, SystemServices& services, const Clock
     , services_(services)
     , probe_(translucencyAvailable ? std::move(translucencyAvailable) : X11Overlay::translucencyAvailable) {
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenTint::screenRemoved);
+    // Each alert's screen images, and the web engine's for script effects, are megabytes per screen.
+    FreedMemory::returnLargeBlocksWhenFreed();
 }
 
 ScreenTint::~ScreenTint() {

@@ -27,6 +27,9 @@ class SystemServices;
 // Without a compositing manager a translucent window would be an opaque sheet over the user's work, so
 // every effect then shows as the edge glow in a band along the screen edges; the chosen effect returns
 // at the first show after a compositor has started.
+//
+// An alert's screen-sized images go back to the system as soon as they are freed, for the whole process
+// from the first overlay on (FreedMemory), so that a day of alerts leaves the program no larger.
 class ScreenTint final : public QObject, public AlertOverlay {
     Q_OBJECT
 public:

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The memory of a process and the processes it started, from /proc.
+namespace ProcessTree {
+
+// The process identifiers of every descendant of `pid`: children, their children and so on.
+QStringList descendants(const QString& pid);
+// A field of /proc/PID/FILE given in KiB ("VmRSS:" of "status", "Anonymous:" of "smaps_rollup"); 0 when
+// it cannot be read.
+double kibibytes(const QString& pid, const QString& file, const QByteArray& field);
+// The proportional set size of one process in KiB: its private pages and its share of the shared ones.
+double pssKiB(const QString& pid);
+
+} // namespace ProcessTree
