@@ -4,14 +4,15 @@
 option(WENDREL_WARNINGS_AS_ERRORS "Stop the build at the first compiler warning" OFF)
 
 # GCC 12's -Wnull-dereference reports paths inside std::function and std::unique_ptr that optimisation
-# creates but that never run, so in optimised builds it stays a warning even then.
+# creates but that never run, so in its optimised builds it stays a warning even then. Clang decides it
+# before optimising, on what the code says.
 function(wendrel_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                              -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                              -Wnull-dereference)
     if(WENDREL_WARNINGS_AS_ERRORS)
-        target_compile_options(${target} PRIVATE -Werror
-                                                 $<$<NOT:$<CONFIG:Debug>>:-Wno-error=null-dereference>)
+        set(optimised_gcc "$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>")
+        target_compile_options(${target} PRIVATE -Werror $<${optimised_gcc}:-Wno-error=null-dereference>)
     endif()
 endfunction()
 

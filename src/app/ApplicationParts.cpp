@@ -19,11 +19,11 @@ ApplicationParts ApplicationParts::desktop() {
         .clock = [] { return std::make_shared<SystemClock>(); },
         .timers = [] { return std::make_shared<EventLoopTimers>(); },
         .calendarStore =
-            [](Settings& settings, SystemServices& services) {
-                const auto log = [&services](const QString& line) { services.log(line); };
+            [](Settings& userSettings, SystemServices& desktopServices) {
+                const auto log = [&desktopServices](const QString& line) { desktopServices.log(line); };
                 std::vector<std::unique_ptr<CalendarStore>> stores;
-                stores.push_back(std::make_unique<EdsCalendarStore>(settings, log));
-                stores.push_back(std::make_unique<IcsCalendarStore>(settings, log));
+                stores.push_back(std::make_unique<EdsCalendarStore>(userSettings, log));
+                stores.push_back(std::make_unique<IcsCalendarStore>(userSettings, log));
                 return std::make_unique<CombinedCalendarStore>(std::move(stores));
             },
         .presenceBackend = [] { return std::make_unique<LinuxPresenceBackend>(); },
@@ -35,11 +35,11 @@ ApplicationParts ApplicationParts::desktop() {
 ApplicationParts ApplicationParts::demo(const QString& folder, Instant around) {
     ApplicationParts parts = desktop();
     parts.settings = [folder] {
-        auto settings = std::make_unique<QSettingsStore>(folder + QStringLiteral("/Wendrel.conf"));
+        auto demoSettings = std::make_unique<QSettingsStore>(folder + QStringLiteral("/Wendrel.conf"));
         // The demo needs no first-run questions: its calendar is built in.
-        settings->setOnboardingDone(true);
-        settings->setCalendarAccessGranted(true);
-        return settings;
+        demoSettings->setOnboardingDone(true);
+        demoSettings->setCalendarAccessGranted(true);
+        return demoSettings;
     };
     parts.calendarStore = [around](Settings&, SystemServices&) {
         return std::make_unique<DemoCalendarStore>(around);

@@ -39,20 +39,20 @@ std::variant<QList<SimulatedAction>, QString> SimulatedAction::parse(const QJson
             SimulatedAction action;
             action.at = entry.instant(QStringLiteral("at"));
             const QString name = entry.text(QStringLiteral("action"));
-            const std::optional<Kind> kind = kindNamed(name);
-            if (!kind) {
+            const std::optional<Kind> namedKind = kindNamed(name);
+            if (!namedKind) {
                 entry.fail(QStringLiteral("unknown action '%1'").arg(name));
                 return;
             }
-            action.kind = *kind;
+            action.kind = *namedKind;
             action.meeting = entry.optionalText(QStringLiteral("meeting"));
             switch (action.kind) {
             case Kind::snooze:
                 action.until = entry.instant(QStringLiteral("until"));
                 break;
             case Kind::showReport: {
-                const QString period = entry.text(QStringLiteral("period"));
-                action.period = reportPeriodFromName(period.left(1).toUpper() + period.mid(1));
+                const QString periodName = entry.text(QStringLiteral("period"));
+                action.period = reportPeriodFromName(periodName.left(1).toUpper() + periodName.mid(1));
                 if (!action.period) {
                     entry.fail(QStringLiteral("\"period\" must be day or week"));
                 }
