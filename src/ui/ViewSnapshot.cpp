@@ -28,13 +28,9 @@ ViewSnapshot::ViewSnapshot() {
 }
 
 ViewSnapshot::Result ViewSnapshot::render(const SnapshotRequest& request) {
-    const QSizeF size = request.size;
+    QSizeF size = request.size;
     if (!(size.width() > 0 && size.height() > 0 && request.scale > 0))
         return failure(QStringLiteral("the size and the scale must be positive"));
-    const QSize pixels(static_cast<int>(std::ceil(size.width() * request.scale)),
-                       static_cast<int>(std::ceil(size.height() * request.scale)));
-    if (!(size.width() * request.scale <= maximumSide && size.height() * request.scale <= maximumSide))
-        return failure(QStringLiteral("a snapshot is at most %1 pixels wide and high").arg(maximumSide));
 
     auto* theme = engine_.singletonInstance<Theme*>(qmlTypeId("Wendrel.Ui", 1, 0, "Theme"));
     if (!theme)
@@ -58,20 +54,43 @@ ViewSnapshot::Result ViewSnapshot::render(const SnapshotRequest& request) {
         return failure(QStringLiteral("snapshots need Qt Quick's software renderer, chosen before the first "
                                       "Qt Quick window (ViewSnapshot::useSoftwareRenderer)"));
 
-    std::unique_ptr<QObject> view(
-        component.createWithInitialProperties(request.properties, engine_.rootContext()));
+    // Made in steps so that a view refused at the end (a required property left unset) is still ours to
+    // delete: createWithInitialProperties() would drop it without deleting it.
+    std::unique_ptr<QObject> view(component.beginCreate(engine_.rootContext()));
     if (!view)
+        return failure(component.errorString());
+    component.setInitialProperties(view.get(), request.properties);
+    component.completeCreate();
+    if (component.isError())
         return failure(component.errorString());
     auto* item = qobject_cast<QQuickItem*>(view.get());
     if (!item)
         return failure(QStringLiteral("the view is not a Qt Quick item"));
 
     window.setColor(theme->windowBackground());
+    item->setParentItem(window.contentItem());
+    item->setSize(size);
+    if (request.heightFromContent) {
+        // Columns and rows place their children when polished, so wrapped text changes their implicit
+        // height only then; a few rounds let nested layouts settle.
+        for (int round = 0; round < 4; ++round) {
+            control.polishItems();
+            const qreal height = std::ceil(item->implicitHeight());
+            if (height == size.height())
+                break;
+            size.setHeight(height);
+            item->setHeight(height);
+        }
+        if (!(size.height() > 0))
+            return failure(QStringLiteral("the view has no height"));
+    }
+    if (!(size.width() * request.scale <= maximumSide && size.height() * request.scale <= maximumSide))
+        return failure(QStringLiteral("a snapshot is at most %1 pixels wide and high").arg(maximumSide));
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * request.scale)),
+                       static_cast<int>(std::ceil(size.height() * request.scale)));
     window.setGeometry(0, 0, static_cast<int>(std::ceil(size.width())),
                        static_cast<int>(std::ceil(size.height())));
     window.contentItem()->setSize(size);
-    item->setParentItem(window.contentItem());
-    item->setSize(size);
 
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(request.scale);

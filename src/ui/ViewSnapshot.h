@@ -21,6 +21,9 @@ struct SnapshotRequest {
     qreal scale = 1; // device pixels per point
     Theme::Scheme scheme = Theme::Scheme::Light;
     QVariantMap properties;
+    // The height is the view's implicit height once laid out at size.width(); size.height() is only
+    // the first guess.
+    bool heightFromContent = false;
 };
 
 // Renders views offscreen, as they show on screen, into images, without a display or a graphics

@@ -22,6 +22,7 @@ private slots:
     void viewsFollowTheRequestedScheme();
     void initialPropertiesReachTheView();
     void textAndSymbolsDrawAtTheScale();
+    void heightFollowsWrappedContent();
     void failuresAreExplained_data();
     void failuresAreExplained();
 };
@@ -126,6 +127,27 @@ void ViewSnapshotTest::textAndSymbolsDrawAtTheScale() {
     const double once = solidShare(1);
     const double twice = solidShare(2);
     QVERIFY2(twice > once * 2, qPrintable(QStringLiteral("%1 at 1x, %2 at 2x").arg(once).arg(twice)));
+}
+
+void ViewSnapshotTest::heightFollowsWrappedContent() {
+    // A column's height changes only when it is polished after its text wrapped at the given width: the
+    // red bar under the text must still be in the picture.
+    const QByteArray wrappingColumn = "import QtQuick\n"
+                                      "Column {\n"
+                                      "  Text { width: parent.width; wrapMode: Text.Wrap;\n"
+                                      "         text: 'a few words that wrap '.repeat(12) }\n"
+                                      "  Rectangle { width: parent.width; height: 6; color: '#ff0000' }\n"
+                                      "}\n";
+    ViewSnapshot snapshot;
+    SnapshotRequest request{QUrl(), wrappingColumn, QSizeF(120, 10), 1, Theme::Scheme::Light, {}};
+    request.heightFromContent = true;
+    const ViewSnapshot::Result result = snapshot.render(request);
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QCOMPARE(result.image.width(), 120);
+    QVERIFY2(result.image.height() > 60, "the text wraps onto many lines");
+    QCOMPARE(result.image.pixelColor(60, result.image.height() - 1), QColor(255, 0, 0));
+    QCOMPARE(result.image.pixelColor(60, result.image.height() - 6), QColor(255, 0, 0));
+    QVERIFY(result.image.pixelColor(60, result.image.height() - 7) != QColor(255, 0, 0));
 }
 
 void ViewSnapshotTest::failuresAreExplained_data() {

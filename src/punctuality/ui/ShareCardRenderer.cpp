@@ -4,11 +4,6 @@
 #include "punctuality/ui/PunctualityQml.h"
 #include "ui/ViewSnapshot.h"
 
-#include <QQmlComponent>
-#include <QQuickItem>
-#include <cmath>
-#include <memory>
-
 namespace {
 
 // The report card with the panel's margin around it.
@@ -45,31 +40,11 @@ ShareCardRenderer::Result renderView(const QUrl& source, const QByteArray& qml,
         {QStringLiteral("report"), QVariant::fromValue(report)},
         {QStringLiteral("now"), now.secondsSince1970() * 1000.0},
     };
-    // The height follows the content: lay the view out once at its width to learn it.
-    QQmlComponent component(&snapshot.engine());
-    if (qml.isEmpty()) {
-        component.loadUrl(source, QQmlComponent::PreferSynchronous);
-    } else {
-        component.setData(qml, source);
-    }
-    if (!component.isReady()) {
-        return {QImage(), component.errorString()};
-    }
-    const std::unique_ptr<QObject> measured(component.createWithInitialProperties(properties));
-    auto* item = qobject_cast<QQuickItem*>(measured.get());
-    if (!item) {
-        return {QImage(), component.errorString()};
-    }
-    item->setWidth(width);
-    const qreal height = std::ceil(item->implicitHeight());
-    if (!(height > 0)) {
-        return {QImage(), QStringLiteral("the view has no height")};
-    }
-
     SnapshotRequest request;
     request.source = source;
     request.qml = qml;
-    request.size = QSizeF(width, height);
+    request.size = QSizeF(width, width);
+    request.heightFromContent = true;
     request.scale = scale;
     request.scheme = scheme;
     request.properties = properties;
