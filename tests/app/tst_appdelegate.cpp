@@ -158,6 +158,9 @@ private slots:
     void countdownFollowsTheNextMeeting();
     void scheduledReports_data();
     void scheduledReports();
+
+private:
+    QTemporaryDir reportLogFolder_;
 };
 
 void AppDelegateTest::presentation_data() {
@@ -289,8 +292,7 @@ void AppDelegateTest::scheduledReports_data() {
     QTest::addColumn<Day>("day");
     QTest::addColumn<QStringList>("expected");
 
-    QTemporaryDir* folder = new QTemporaryDir; // lives for the whole test run
-    const QString log = folder->filePath(QStringLiteral("punctuality.csv"));
+    const QString log = reportLogFolder_.filePath(QStringLiteral("punctuality.csv"));
     QFile file(log);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("key,title,start,joined_at,delay_seconds\n"

@@ -9,7 +9,7 @@
 #include "punctuality/ui/ShareCardRenderer.h"
 #include "ui/ViewSnapshot.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -435,7 +435,8 @@ void ReportCardTest::copiesTheShareCard() {
 }
 
 int main(int argc, char* argv[]) {
-    QGuiApplication application(argc, argv);
+    // As in the program: saving a report uses Qt's file dialog, a widget.
+    QApplication application(argc, argv);
     ReportCardTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -20,7 +20,11 @@ OnboardingWindowController::OnboardingWindowController(ModelFactory makeModel, Q
     , makeModel_(std::move(makeModel)) {}
 
 OnboardingWindowController::~OnboardingWindowController() {
-    delete window_.data();
+    // A window being deleted reports itself hidden from its base class's destructor: not to us any more.
+    if (QQuickView* window = window_.data()) {
+        window->disconnect(this);
+        delete window;
+    }
     delete model_.data();
 }
 

@@ -102,9 +102,9 @@ PresenceElementPtr LinuxPresenceBackend::menuBar(const RunningApp& app) {
 
 std::vector<QSizeF> LinuxPresenceBackend::screenSizes() {
     std::vector<QSizeF> sizes;
-    const bool realScreens =
-        qGuiApp != nullptr && (QGuiApplication::platformName() == QLatin1String("xcb") ||
-                               QGuiApplication::platformName() == QLatin1String("wayland"));
+    const bool realScreens = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+                             (QGuiApplication::platformName() == QLatin1String("xcb") ||
+                              QGuiApplication::platformName() == QLatin1String("wayland"));
     if (realScreens) {
         // Window sizes from the X server are in device pixels.
         for (const QScreen* screen : QGuiApplication::screens()) {
