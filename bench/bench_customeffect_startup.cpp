@@ -7,12 +7,14 @@
 #include "EventLoopWait.h"
 #include "ProcessTree.h"
 #include "customeffects/CustomEffect.h"
+#include "customeffects/CustomEffectStore.h"
 #include "customeffects/EffectExamples.h"
 #include "customeffects/ui/CustomEffectView.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -71,6 +73,10 @@ void row(const char* what, const Started& started) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The pages report "ready" through the program's effects store, as in the tray program.
+    QTemporaryDir effectsFolder;
+    CustomEffectStore effects(effectsFolder.path());
+    CustomEffectStore::provideShared(&effects);
     const QString self = QString::number(QCoreApplication::applicationPid());
     const double before = processTreeMiB(self);
 
@@ -112,5 +118,6 @@ int main(int argc, char* argv[]) {
     std::printf("| %-34s | %21.1f |\n", "added by a second page", withTwo - withOne);
     first.view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CustomEffectStore::provideShared(nullptr);
     return 0;
 }
