@@ -55,9 +55,10 @@ bool neverComes(const icalrecurrencetype& rule) {
         const int position = std::abs(icalrecurrencetype_day_position(rule.by_day[i]));
         someDayFits = someDayFits || position <= (withinMonths ? 5 : 53);
     }
-    // Every weekday falls on every date within a 400-year cycle of the calendar.
+    // A year's days are set by whether it is a leap year and the weekday it starts on. From 1901 to 2099
+    // every fourth year is a leap year, so any 28 of those years hold every such kind of year.
     const QDate first(2000, 1, 1);
-    return !someDayFits || !IcsRuleDays::nextDay(rule, first, first.addYears(400));
+    return !someDayFits || !IcsRuleDays::nextDay(rule, first, first.addYears(28).addDays(-1));
 }
 
 // Time zones change their offset once or twice a year; libical expands a zone's rules for every year it
