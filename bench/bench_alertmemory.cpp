@@ -1,10 +1,11 @@
 // Memory over an hour of alerts that switch effect every minute. Each simulated minute shows the next
 // effect of a list that mixes the built-in effects with three script effects (two of every three
 // minutes are scripts): the warning for 30 seconds, the critical stage for 20, then nothing for 10.
-// The overlay is the tray program's (ScreenTint over the program's settings, services, clock and timers)
-// and the minutes are driven by the simulated clock, while every stage also runs for real on the event
-// loop, long enough for the effect to draw frames. Prints, after the first minute and after every tenth,
-// the memory of this process and of the web engine's helper processes, and the live objects and windows.
+// The overlay is the tray program's (ScreenOverlay over the program's settings, services, clock, timers and
+// effects store) and the minutes are driven by the simulated clock, while every stage also runs for real
+// on the event loop, long enough for the effect to draw frames. Prints, after the first minute and after
+// every tenth, the memory of this process and of the web engine's helper processes, and the live objects and
+// windows.
 //
 // Offscreen the web engine has no WebGL, so the 3D siren fails to start every time and the edge glow
 // takes its place: the run goes through a failing script's road as well.
@@ -21,16 +22,16 @@
 #include "EventLoopWait.h"
 #include "ProcessTree.h"
 #include "alerts/AlertEffect.h"
-#include "alerts/EffectChoice.h"
 #include "alerts/ui/AlertEffectView.h"
-#include "alerts/ui/ScreenTint.h"
 #include "app/Application.h"
 #include "app/ApplicationParts.h"
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
+#include "customeffects/EffectChoice.h"
 #include "customeffects/EffectExamples.h"
 #include "customeffects/ui/CustomEffectView.h"
+#include "overlay/ui/ScreenOverlay.h"
 #include "support/Fixtures.h"
 
 #include <QApplication>
@@ -282,10 +283,9 @@ int runHour(int& argc, char** argv, int screens) {
     parts.clock = [clock] { return clock; };
     parts.timers = [clock] { return clock; };
     Application app(std::move(parts));
-    // The store the script views record their failures in, as in the tray program.
-    app.customEffects();
-    // As the tray program makes it.
-    auto overlay = std::make_unique<ScreenTint>(app.settings(), app.services(), app.clock(), app.timers());
+    // As the tray program makes it, with the store the script views record their failures in.
+    auto overlay = std::make_unique<ScreenOverlay>(app.settings(), app.services(), app.clock(), app.timers(),
+                                                   app.customEffects());
 
     const int count = minutes();
     const std::vector<PlannedEffect> effects = plan(count);

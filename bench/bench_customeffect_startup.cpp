@@ -42,12 +42,13 @@ struct Started {
     QString failure;
 };
 
-Started start(const QString& id, const QString& source) {
+Started start(CustomEffectStore& effects, const QString& id, const QString& source) {
     Started started;
     QElapsedTimer timer;
     timer.start();
-    started.view = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), warningState(),
-                                                      [&started](const QString& m) { started.failure = m; });
+    started.view =
+        std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), warningState(), effects,
+                                           [&started](const QString& m) { started.failure = m; });
     static const int width =
         qEnvironmentVariableIntValue("BENCH_WIDTH") > 0 ? qEnvironmentVariableIntValue("BENCH_WIDTH") : 1280;
     started.view->resize(width, width * 9 / 16);
@@ -76,16 +77,15 @@ int main(int argc, char* argv[]) {
     // The pages report "ready" through the program's effects store, as in the tray program.
     QTemporaryDir effectsFolder;
     CustomEffectStore effects(effectsFolder.path());
-    CustomEffectStore::provideShared(&effects);
     const QString self = QString::number(QCoreApplication::applicationPid());
     const double before = processTreeMiB(self);
 
     std::printf("| %-34s | %21s |\n|%s|%s|\n", "Creating the view to \"ready\"", "time",
                 "------------------------------------", "------------------------");
-    Started first = start(QStringLiteral("glow"), EffectExamples::hazardTape());
+    Started first = start(effects, QStringLiteral("glow"), EffectExamples::hazardTape());
     EventLoopWait::runFor(1500);
     const double withOne = processTreeMiB(self);
-    Started second = start(QStringLiteral("glow-2"), EffectExamples::hazardTape());
+    Started second = start(effects, QStringLiteral("glow-2"), EffectExamples::hazardTape());
     EventLoopWait::runFor(1500);
     const double withTwo = processTreeMiB(self);
     row("2D hazard tape, first page", first);
@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
     std::vector<double> warm;
     QString lastFailure;
     for (int i = 0; i < 5; ++i) {
-        Started again = start(QStringLiteral("tape-again"), EffectExamples::hazardTape());
+        Started again = start(effects, QStringLiteral("tape-again"), EffectExamples::hazardTape());
         if (again.seconds >= 0) {
             warm.push_back(again.seconds);
         } else {
@@ -108,8 +108,8 @@ int main(int argc, char* argv[]) {
     median.failure = lastFailure;
     row("2D hazard tape, median of 5 more", median);
     std::printf("| %-34s | %21zu |\n", "  of which failed", 5 - warm.size());
-    row("3D siren, first 3D page", start(QStringLiteral("cube"), EffectExamples::siren3D()));
-    row("3D siren, again", start(QStringLiteral("cube-2"), EffectExamples::siren3D()));
+    row("3D siren, first 3D page", start(effects, QStringLiteral("cube"), EffectExamples::siren3D()));
+    row("3D siren, again", start(effects, QStringLiteral("cube-2"), EffectExamples::siren3D()));
 
     std::printf("\n| %-34s | %21s |\n|%s|%s|\n", "Memory of the process tree (PSS)", "MiB",
                 "------------------------------------", "------------------------");
@@ -118,6 +118,5 @@ int main(int argc, char* argv[]) {
     std::printf("| %-34s | %21.1f |\n", "added by a second page", withTwo - withOne);
     first.view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    CustomEffectStore::provideShared(nullptr);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "presence/JoinLink.h"
+#include "calendar/JoinLink.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 // band that the overlay shows then.
 #include "alerts/AlertEffect.h"
 #include "alerts/ui/AlertEffectView.h"
-#include "alerts/ui/OverlayEffectWindow.h"
 #include "common/Clock.h"
 #include "common/Colors.h"
+#include "overlay/ui/OverlayEffectWindow.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

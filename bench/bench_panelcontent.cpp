@@ -2,11 +2,11 @@
 // compiled), again in a new panel window, and again in the same window's engine; and one frame of the
 // alert's spinning beacon badge. Prints a table; goals: first under 150 ms, later ones under 30 ms.
 // Runs offscreen unless a display is given.
-#include "app/MenuPanelWindow.h"
 #include "common/SimulatedClock.h"
-#include "panel/PopoverModel.h"
+#include "panel/PanelModel.h"
 #include "panel/ui/BeaconCanvas.h"
 #include "panel/ui/PanelViews.h"
+#include "panel/ui/PanelWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,7 +32,7 @@ Meeting meeting(const QString& name, double minutes, const char* url) {
 }
 
 // A warning for a Zoom meeting, with three meetings to come.
-void fill(PopoverModel& model) {
+void fill(PanelModel& model) {
     const QList<Meeting> upcoming{
         meeting(QStringLiteral("Design review"), 0, "https://us02web.zoom.us/j/81234567890"),
         meeting(QStringLiteral("Sprint planning"), 38, "https://meet.google.com/abc-defg-hij"),
@@ -67,15 +67,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     SimulatedClock clock(now);
-    PopoverModel model;
+    PanelModel model;
     fill(model);
     PanelViews::Setup setup;
     setup.model = &model;
     setup.clock = &clock;
     setup.timers = &clock;
-    const auto content = [&setup](QQmlEngine& engine) {
-        return PanelViews::createPopoverView(engine, setup);
-    };
+    const auto content = [&setup](QQmlEngine& engine) { return PanelViews::createPanelView(engine, setup); };
 
     std::printf("Panel content on %s (%s)\n\n", qPrintable(QGuiApplication::platformName()),
                 qPrintable(QQuickWindow::sceneGraphBackend().isEmpty() ? QStringLiteral("default renderer")
@@ -85,7 +83,7 @@ int main(int argc, char* argv[]) {
 
     // The first panel of the process: the window, its engine, the QML types and the content.
     timer.start();
-    auto first = std::make_unique<MenuPanelWindow>(content);
+    auto first = std::make_unique<PanelWindow>(content);
     first->show(trayIcon, false);
     waitForFrame(first->window());
     printRow("first panel: window, content, first frame", timer.nsecsElapsed() / 1e6, "goal < 150 ms");
@@ -95,7 +93,7 @@ int main(int argc, char* argv[]) {
     std::vector<double> windows;
     for (int i = 0; i < 10; ++i) {
         timer.restart();
-        MenuPanelWindow panel(content);
+        PanelWindow panel(content);
         panel.show(trayIcon, false);
         waitForFrame(panel.window());
         windows.push_back(timer.nsecsElapsed() / 1e6);

@@ -19,6 +19,13 @@ function(wendrel_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;NEEDS;LABELS;ENVIRONMENT" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} wendrel_test_support Qt6::Test)
+    # A test of views registers the program's QML modules as the program does.
+    foreach(lib IN LISTS ARG_LIBS)
+        if(lib MATCHES "^wendrel_(quick|tray|.*_views|effects_editor|effect_run)$")
+            target_link_libraries(${ARG_NAME} PRIVATE wendrel_qml_modules)
+            break()
+        endif()
+    endforeach()
     wendrel_warnings(${ARG_NAME})
 
     set(command $<TARGET_FILE:${ARG_NAME}>)

@@ -6,8 +6,8 @@
 // classifies again as the same service, with a meeting number of digits and a Meet code of Meet's form.
 
 #include "FuzzSupport.h"
-#include "presence/JoinLink.h"
-#include "presence/LinkScanner.h"
+#include "calendar/JoinLink.h"
+#include "calendar/LinkScanner.h"
 
 #include <QRegularExpression>
 

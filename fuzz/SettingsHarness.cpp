@@ -55,7 +55,7 @@ template <typename Value, typename Write> void writeBack(const Value& value, Wri
 
 // Reads every key of `from`, writes each value to `to` and checks that it reads back the same.
 void checkEveryKey(Settings& from, Settings& to, const char* where) {
-#define WENDREL_FUZZ_CHECK_KEY(key, setter, kind, type, fallback)                                            \
+#define WENDREL_FUZZ_CHECK_KEY(key, setter, kind, type, fallback, ...)                                       \
     {                                                                                                        \
         const auto value = from.key();                                                                       \
         writeBack(value, [&to](const type& written) { to.setter(written); });                                \

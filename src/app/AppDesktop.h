@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/MenuPanel.h"
-#include "app/OnboardingWindow.h"
-#include "app/StatusItem.h"
+#include "onboarding/OnboardingWindow.h"
+#include "panel/Panel.h"
+#include "tray/TrayIcon.h"
 
 #include <functional>
 #include <memory>
 
 class AlertOverlay;
 struct EffectChoice;
-class PopoverModel;
+class PanelModel;
 struct PanelCallbacks;
 
 // What the controller shows things on, made when it needs them: the tray icon (whose click toggles the
@@ -17,8 +17,8 @@ struct PanelCallbacks;
 // program-wide actions it cannot take itself. The tray program gives the desktop's; tests and
 // `wendrel simulate` give recording doubles.
 struct AppDesktop {
-    std::function<std::unique_ptr<StatusItem>(std::function<void()> onClick)> statusItem;
-    std::function<std::unique_ptr<MenuPanel>(PopoverModel& model, const PanelCallbacks& callbacks)> panel;
+    std::function<std::unique_ptr<TrayIcon>(std::function<void()> onClick)> trayIcon;
+    std::function<std::unique_ptr<Panel>(PanelModel& model, const PanelCallbacks& callbacks)> panel;
     std::function<std::unique_ptr<AlertOverlay>()> overlay;
     std::function<std::unique_ptr<OnboardingWindow>()> onboarding;
     // Calls `woke` whenever the computer wakes, the screens wake or the screen is unlocked.

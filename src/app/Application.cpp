@@ -26,11 +26,7 @@ template <typename Pointer, typename Make> auto& built(Pointer& slot, Make&& mak
 Application::Application(ApplicationParts parts)
     : parts_(std::move(parts)) {}
 
-Application::~Application() {
-    if (customEffects_) {
-        CustomEffectStore::provideShared(nullptr);
-    }
-}
+Application::~Application() = default;
 
 Settings& Application::settings() {
     return built(settings_, [this] {
@@ -76,9 +72,6 @@ TimelinessTracker& Application::tracker() {
 }
 
 CustomEffectStore& Application::customEffects() {
-    return built(customEffects_, [this] {
-        auto store = std::make_unique<CustomEffectStore>(parts_.effectsFolder);
-        CustomEffectStore::provideShared(store.get());
-        return store;
-    });
+    return built(customEffects_,
+                 [this] { return std::make_unique<CustomEffectStore>(parts_.effectsFolder); });
 }

@@ -12,7 +12,8 @@ class TimelinessTracker;
 // The composition root: builds the program's long-lived objects from its parts and owns them for its
 // own lifetime. Each object is built on first use, so a command that needs only the settings touches
 // neither the calendars nor the desktop; objects that depend on others are destroyed before them.
-// While an Application exists, CustomEffectStore::shared() is its effects store.
+// Everything that reads or writes the custom effects (the overlay, the editor, the commands) is handed
+// customEffects(), so that all of them see one folder and hear one another's changes.
 class Application final {
 public:
     explicit Application(ApplicationParts parts);

@@ -1,15 +1,15 @@
 #include "app/PanelContentFactory.h"
 
-#include "alerts/EffectSelection.h"
 #include "app/Application.h"
+#include "customeffects/EffectSelection.h"
 #include "panel/ui/PanelViews.h"
 #include "presence/MeetingPresence.h"
 
 #include <QQuickItem>
 
-MenuPanelWindow::ContentFactory PanelContentFactory::make(Application& app, PopoverModel& model,
-                                                          const PanelCallbacks& callbacks,
-                                                          QObject* settingsModel) {
+PanelWindow::ContentFactory PanelContentFactory::make(Application& app, PanelModel& model,
+                                                      const PanelCallbacks& callbacks,
+                                                      QObject* settingsModel) {
     PanelViews::Setup setup;
     setup.model = &model;
     setup.callbacks = callbacks;
@@ -20,5 +20,5 @@ MenuPanelWindow::ContentFactory PanelContentFactory::make(Application& app, Popo
         return EffectSelection(app.settings(), app.customEffects()).choice(text);
     };
     setup.settingsModel = settingsModel;
-    return [setup](QQmlEngine& engine) { return PanelViews::createPopoverView(engine, setup); };
+    return [setup](QQmlEngine& engine) { return PanelViews::createPanelView(engine, setup); };
 }

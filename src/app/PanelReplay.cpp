@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-bool PanelReplay::run(const std::function<void(const PopoverModel&)>& atEnd) const {
+bool PanelReplay::run(const std::function<void(const PanelModel&)>& atEnd) const {
     const QTemporaryDir effects;
     Simulation::Setup setup;
     setup.from = at - lead;

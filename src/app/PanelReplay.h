@@ -9,7 +9,7 @@
 class Application;
 class CalendarStore;
 class Clock;
-class PopoverModel;
+class PanelModel;
 class Settings;
 class SystemServices;
 
@@ -28,5 +28,5 @@ struct PanelReplay {
     std::function<bool(Application&)> prepare;
 
     // Runs the minute and hands the model over at its end; false when the replay could not run.
-    bool run(const std::function<void(const PopoverModel&)>& atEnd) const;
+    bool run(const std::function<void(const PanelModel&)>& atEnd) const;
 };

@@ -13,7 +13,7 @@
 #include "panel/PanelCallbacks.h"
 #include "panel/SettingsSectionModel.h"
 #include "panel/ShareRowModel.h"
-#include "platform/linux/DesktopLoginItem.h"
+#include "platform/linux/DesktopAutostart.h"
 #include "platform/linux/EdsCalendarStore.h"
 
 #include <QPointer>
@@ -21,16 +21,16 @@
 
 namespace {
 
-// The section's model together with the login item it reads, which it must not outlive.
+// The section's model together with the autostart registration it reads, which it must not outlive.
 class OwningSettingsSectionModel final : public SettingsSectionModel {
 public:
-    OwningSettingsSectionModel(Application& app, std::unique_ptr<LoginItem> loginItem,
+    OwningSettingsSectionModel(Application& app, std::unique_ptr<Autostart> autostart,
                                EffectPickerModel* picker, ShareRowModel* share, QObject* calendars)
-        : SettingsSectionModel(app.settings(), app.services(), *loginItem, picker, share, calendars)
-        , loginItem_(std::move(loginItem)) {}
+        : SettingsSectionModel(app.settings(), app.services(), *autostart, picker, share, calendars)
+        , autostart_(std::move(autostart)) {}
 
 private:
-    std::unique_ptr<LoginItem> loginItem_;
+    std::unique_ptr<Autostart> autostart_;
 };
 
 // The desktop's calendars as its calendar store lists them, following its changes; none without one.
@@ -68,7 +68,7 @@ QObject* make(Application& app, const PanelCallbacks& callbacks) {
         new CalendarSourcesModel(app.settings(), IcsCalendarStore::defaultCacheFolder(),
                                  CalendarChooser::choose, [&app] { return guessAddresses(app); });
     calendars->setDesktopCalendars(makeDesktopCalendars(app));
-    return new OwningSettingsSectionModel(app, makeDesktopLoginItem(), picker, share, calendars);
+    return new OwningSettingsSectionModel(app, makeDesktopAutostart(), picker, share, calendars);
 }
 
 } // namespace SettingsSectionFactory

@@ -5,7 +5,7 @@ class QObject;
 struct PanelCallbacks;
 
 // The settings section's model in the tray program: the effect picker previewing through the
-// controller, the login item of this desktop, the sharing row on the program's clipboard and timers,
+// controller, the autostart registration of this desktop, the sharing row on the program's clipboard and timers,
 // and the Calendars list with the desktop's file chooser.
 namespace SettingsSectionFactory {
 

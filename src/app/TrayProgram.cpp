@@ -1,20 +1,20 @@
 #include "app/TrayProgram.h"
 
-#include "alerts/ui/ScreenTint.h"
-#include "app/AppDelegate.h"
 #include "app/Application.h"
-#include "app/MenuPanelWindow.h"
+#include "app/DesktopOnboarding.h"
 #include "app/PanelContentFactory.h"
 #include "app/SettingsSectionFactory.h"
-#include "app/TrayStatusItem.h"
+#include "app/TrayController.h"
 #include "common/Clock.h"
 #include "common/SystemServices.h"
 #include "customeffects/ui/CustomEffectsWindowController.h"
-#include "onboarding/ui/DesktopOnboarding.h"
+#include "overlay/ui/ScreenOverlay.h"
+#include "panel/ui/PanelWindow.h"
 #include "platform/linux/DesktopNotification.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/WakeSignals.h"
+#include "tray/SystemTrayIcon.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -24,32 +24,32 @@
 namespace {
 
 // The desktop the controller shows things on. The tray icon is made at launch, when `delegate` is set.
-AppDesktop trayDesktop(Application& app, AppDelegate*& delegate, std::unique_ptr<WakeSignals>& wake) {
+AppDesktop trayDesktop(Application& app, TrayController*& delegate, std::unique_ptr<WakeSignals>& wake) {
     return AppDesktop{
-        .statusItem =
+        .trayIcon =
             [&app, &delegate](std::function<void()> onClick) {
                 // The settings live in the panel: both menu entries open it with focus.
                 const auto openPanel = [&delegate] { delegate->openPanel(); };
-                return std::make_unique<TrayStatusItem>(
+                return std::make_unique<SystemTrayIcon>(
                     app.timers(), app.settings(),
-                    TrayStatusItem::Actions{
+                    SystemTrayIcon::Actions{
                         .click = std::move(onClick), .open = openPanel, .settings = openPanel, .quit = [] {
                             QCoreApplication::quit();
                         }});
             },
         .panel =
-            [&app](PopoverModel& model, const PanelCallbacks& callbacks) {
+            [&app](PanelModel& model, const PanelCallbacks& callbacks) {
                 // The settings model belongs to the window, which outlives the content showing it.
                 QObject* settingsModel = SettingsSectionFactory::make(app, callbacks);
-                auto window = std::make_unique<MenuPanelWindow>(
+                auto window = std::make_unique<PanelWindow>(
                     PanelContentFactory::make(app, model, callbacks, settingsModel));
                 settingsModel->setParent(window.get());
                 return window;
             },
         .overlay =
             [&app] {
-                return std::make_unique<ScreenTint>(app.settings(), app.services(), app.clock(),
-                                                    app.timers());
+                return std::make_unique<ScreenOverlay>(app.settings(), app.services(), app.clock(),
+                                                       app.timers(), app.customEffects());
             },
         .onboarding = [&app, &delegate] { return DesktopOnboarding::make(app, *delegate); },
         .subscribeToWake =
@@ -115,8 +115,8 @@ int run(const Options& options) {
     }
 
     std::unique_ptr<WakeSignals> wake;
-    AppDelegate* delegatePointer = nullptr;
-    AppDelegate delegate(*app, trayDesktop(*app, delegatePointer, wake));
+    TrayController* delegatePointer = nullptr;
+    TrayController delegate(*app, trayDesktop(*app, delegatePointer, wake));
     delegatePointer = &delegate;
     if (instance) {
         QObject::connect(instance.get(), &SingleInstance::activationRequested, &delegate,

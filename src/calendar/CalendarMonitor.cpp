@@ -1,6 +1,6 @@
 #include "calendar/CalendarMonitor.h"
 
-#include "presence/JoinLink.h"
+#include "calendar/JoinLink.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -2,16 +2,14 @@
 
 #include "common/Settings.h"
 
-#include <QVariantMap>
-
 DesktopCalendarsModel::DesktopCalendarsModel(Settings& settings, Listing listing, QObject* parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
     , settings_(settings)
     , listing_(std::move(listing)) {
     connect(&settings_, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SettingsKeys::excludedDesktopCalendars) ||
             key == QLatin1String(SettingsKeys::desktopCalendars)) {
-            emit calendarsChanged();
+            update();
         }
     });
     refresh();
@@ -24,16 +22,16 @@ void DesktopCalendarsModel::refresh() {
     });
     if (listed != listed_) {
         listed_ = std::move(listed);
-        emit calendarsChanged();
+        update();
     }
 }
 
-QVariantList DesktopCalendarsModel::calendars() const {
+QList<DesktopCalendarsModel::Row> DesktopCalendarsModel::makeRows() const {
     if (!settings_.desktopCalendars()) {
         return {};
     }
     const QStringList excluded = settings_.excludedDesktopCalendars();
-    QVariantList rows;
+    QList<Row> rows;
     for (const CalendarListing& listing : listed_) {
         const bool included = !excluded.contains(listing.identifier);
         QString note;
@@ -42,13 +40,59 @@ QVariantList DesktopCalendarsModel::calendars() const {
         } else if (included && listing.state == CalendarListing::State::failed) {
             note = tr("Cannot be opened: %1").arg(listing.problem);
         }
-        rows.append(QVariantMap{{QStringLiteral("identifier"), listing.identifier},
-                                {QStringLiteral("account"), listing.account},
-                                {QStringLiteral("name"), listing.name},
-                                {QStringLiteral("included"), included},
-                                {QStringLiteral("note"), note}});
+        rows.append(Row{listing.identifier, listing.account, listing.name, included, note});
     }
     return rows;
+}
+
+void DesktopCalendarsModel::update() {
+    const QList<Row> rows = makeRows();
+    if (rows.size() != rows_.size()) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+    } else {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.at(i) != rows_.at(i)) {
+                rows_[i] = rows.at(i);
+                emit dataChanged(index(int(i)), index(int(i)));
+            }
+        }
+    }
+    emit calendarsChanged();
+}
+
+int DesktopCalendarsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant DesktopCalendarsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const Row& row = rows_.at(index.row());
+    switch (role) {
+    case IdentifierRole:
+        return row.identifier;
+    case AccountRole:
+        return row.account;
+    case NameRole:
+        return row.name;
+    case IncludedRole:
+        return row.included;
+    case NoteRole:
+        return row.note;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DesktopCalendarsModel::roleNames() const {
+    return {{IdentifierRole, "identifier"},
+            {AccountRole, "account"},
+            {NameRole, "name"},
+            {IncludedRole, "included"},
+            {NoteRole, "note"}};
 }
 
 void DesktopCalendarsModel::setIncluded(const QString& identifier, bool included) {

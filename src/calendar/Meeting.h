@@ -1,7 +1,7 @@
 #pragma once
 
+#include "calendar/JoinLink.h"
 #include "common/Instant.h"
-#include "presence/JoinLink.h"
 
 #include <QString>
 #include <optional>

@@ -61,15 +61,14 @@ int runEffectCheck(const CheckOptions& options) {
 
     // A failing script's message is kept in the effects store, as in the tray program.
     Application app(ApplicationParts::desktop());
-    app.customEffects();
 
     QEventLoop loop;
     std::optional<QString> failure;
-    auto view =
-        std::make_unique<CustomEffectView>(effect, checkState(options.critical), [&](const QString& message) {
-            failure = message;
-            loop.quit();
-        });
+    auto view = std::make_unique<CustomEffectView>(effect, checkState(options.critical), app.customEffects(),
+                                                   [&](const QString& message) {
+                                                       failure = message;
+                                                       loop.quit();
+                                                   });
     // Drawn like an overlay, but never put on the screen.
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(1280, 720);

@@ -1,5 +1,4 @@
 #include "alerts/AlertEffect.h"
-#include "alerts/EffectSelection.h"
 #include "app/Application.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
@@ -10,6 +9,7 @@
 #include "common/Settings.h"
 #include "customeffects/CustomEffectStore.h"
 #include "customeffects/EffectExamples.h"
+#include "customeffects/EffectSelection.h"
 
 #include <QFile>
 #include <QJsonArray>

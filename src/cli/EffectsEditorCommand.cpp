@@ -1,11 +1,11 @@
 #include "cli/EffectsEditorCommand.h"
 
-#include "alerts/ui/ScreenTint.h"
 #include "app/Application.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "common/SystemServices.h"
 #include "customeffects/ui/CustomEffectsWindowController.h"
+#include "overlay/ui/ScreenOverlay.h"
 #include "platform/linux/SingleInstance.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ int openEditor() {
 
     // No tray program: the window previews on an overlay of its own and ends the command when closed.
     QApplication::setQuitOnLastWindowClosed(false);
-    ScreenTint overlay(app.settings(), app.services(), app.clock(), app.timers());
+    ScreenOverlay overlay(app.settings(), app.services(), app.clock(), app.timers(), app.customEffects());
     CustomEffectsWindowController editor(app.customEffects(), app.settings(), app.services());
     QObject::connect(&editor, &CustomEffectsWindowController::closed, qApp, &QCoreApplication::quit);
     editor.show([&overlay](const EffectChoice& choice, CustomEffectsModel::FailureHandler onFailure) {

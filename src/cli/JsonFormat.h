@@ -1,7 +1,7 @@
 #pragma once
 
+#include "calendar/JoinLink.h"
 #include "calendar/Meeting.h"
-#include "presence/JoinLink.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

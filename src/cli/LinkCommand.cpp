@@ -1,9 +1,9 @@
+#include "calendar/JoinLink.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonFormat.h"
 #include "cli/Output.h"
 #include "cli/SharedOptions.h"
-#include "presence/JoinLink.h"
 
 #include <QJsonDocument>
 

@@ -1,11 +1,11 @@
 #include "alerts/AlertEffect.h"
-#include "alerts/EffectSelection.h"
-#include "alerts/ui/ScreenTint.h"
 #include "app/Application.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "customeffects/CustomEffectStore.h"
+#include "customeffects/EffectSelection.h"
+#include "overlay/ui/ScreenOverlay.h"
 
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -73,7 +73,7 @@ int runPreview(const PreviewOptions& options) {
         return CommandExit::failure;
     }
 
-    ScreenTint tint(app.settings(), app.services(), app.clock(), app.timers());
+    ScreenOverlay tint(app.settings(), app.services(), app.clock(), app.timers(), app.customEffects());
     QEventLoop loop;
     std::optional<QString> failure;
     tint.preview(

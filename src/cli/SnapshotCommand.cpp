@@ -1,17 +1,13 @@
 #include "app/Application.h"
-#include "app/TrayIconImage.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
-#include "cli/EditorSnapshot.h"
-#include "cli/OnboardingSnapshot.h"
 #include "cli/Output.h"
-#include "cli/PanelSnapshot.h"
-#include "cli/ReportSnapshot.h"
-#include "cli/SettingsSnapshot.h"
 #include "cli/SharedOptions.h"
+#include "cli/SnapshotViews.h"
 #include "common/Clock.h"
 #include "common/Colors.h"
 #include "common/Settings.h"
+#include "tray/TrayIconImage.h"
 #include "ui/SemanticPalette.h"
 #include "ui/ViewSnapshot.h"
 
@@ -49,7 +45,7 @@ ParsedOptions<SnapshotOptions> parse(const CommandArguments& arguments) {
     options.view = arguments.positional().value(0);
     options.state = arguments.positional().value(1);
     if (options.view == QLatin1String("onboarding")) {
-        if (auto error = OnboardingSnapshot::checkState(options.state)) {
+        if (auto error = SnapshotViews::checkOnboardingState(options.state)) {
             return *error;
         }
         for (const QString& option :
@@ -59,11 +55,16 @@ ParsedOptions<SnapshotOptions> parse(const CommandArguments& arguments) {
             }
         }
     } else if (options.view == QLatin1String("report")) {
-        if (auto error = ReportSnapshot::checkArguments(arguments, options.state)) {
+        if (auto error = SnapshotViews::checkReportPeriod(options.state)) {
             return *error;
         }
+        for (const QString& option : {QStringLiteral("demo"), QStringLiteral("calendar")}) {
+            if (arguments.isSet(option)) {
+                return UsageError::cannotCombine(QStringLiteral("report"), QStringLiteral("--") + option);
+            }
+        }
     } else if (options.view == QLatin1String("panel-settings")) {
-        if (auto error = SettingsSnapshot::checkState(options.state)) {
+        if (auto error = SnapshotViews::checkSettingsState(options.state)) {
             return *error;
         }
         for (const QString& option :
@@ -168,46 +169,29 @@ int snapshotBeacon(const SnapshotOptions& options) {
     return Output::png(image, options.out) ? CommandExit::ok : CommandExit::failure;
 }
 
-// The panel's content as the tray program shows it at the moment asked for, 340 points wide and as high
-// as the content.
-int snapshotPanel(const SnapshotOptions& options) {
-    PanelSnapshot::Request request;
-    request.demo = options.demo;
-    request.sources = options.sources;
-    // Whole seconds, as the tray program's tick sees them.
-    request.at = options.at.value_or(
-        Instant::fromSecondsSince1970(std::floor(SystemClock().now().secondsSince1970())));
-    request.dark = options.dark;
-    request.scale = options.scale;
-    request.out = options.out;
-    return PanelSnapshot::run(request);
-}
-
-int snapshotOnboarding(const SnapshotOptions& options) {
-    QString error;
-    const QImage image = OnboardingSnapshot::render(options.state, options.dark, options.scale, &error);
-    if (!error.isEmpty()) {
-        Output::error(QStringLiteral("wendrel: ") + error);
-        return CommandExit::failure;
-    }
-    return Output::png(image, options.out) ? CommandExit::ok : CommandExit::failure;
-}
-
 int runSnapshot(const SnapshotOptions& options) {
     ViewSnapshot::useSoftwareRenderer();
+    const SnapshotViews::Picture picture{options.out, options.dark, options.scale};
     if (options.view == QLatin1String("onboarding")) {
-        return snapshotOnboarding(options);
+        return SnapshotViews::onboarding(picture, options.state);
     }
     if (options.view == QLatin1String("editor")) {
-        return EditorSnapshot::render({options.out, options.dark, options.scale, options.demo});
+        return SnapshotViews::editor(picture, options.demo);
     }
     if (options.view == QLatin1String("panel-settings")) {
-        return SettingsSnapshot::run(options.state, options.dark, options.scale, options.out);
+        return SnapshotViews::settings(picture, options.state);
     }
     if (options.view == QLatin1String("report")) {
-        return ReportSnapshot::run(options.state, options.at, options.dark, options.scale, options.out);
+        return SnapshotViews::report(picture, options.state, options.at);
     }
-    return options.view == QLatin1String("beacon") ? snapshotBeacon(options) : snapshotPanel(options);
+    if (options.view == QLatin1String("beacon")) {
+        return snapshotBeacon(options);
+    }
+    // The panel's content as the tray program shows it at the moment asked for; whole seconds, as the
+    // tray program's tick sees them.
+    const Instant at = options.at.value_or(
+        Instant::fromSecondsSince1970(std::floor(SystemClock().now().secondsSince1970())));
+    return SnapshotViews::panel(picture, at, options.demo, options.sources);
 }
 
 const CommandRegistration registration{Command{

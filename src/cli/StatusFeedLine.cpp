@@ -1,9 +1,9 @@
 #include "cli/StatusFeedLine.h"
 
-#include "app/StatusCountdown.h"
 #include "calendar/CalendarMonitor.h"
 #include "cli/MeetingTimes.h"
 #include "common/Colors.h"
+#include "tray/TrayCountdown.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,7 +58,7 @@ StatusFeedLine StatusFeedLine::at(CalendarMonitor& monitor, Instant now) {
     const QList<Meeting> upcoming = monitor.upcomingMeetings(now);
     StatusFeedLine line;
     line.level = decision.level;
-    line.text = StatusCountdown::at(decision.level, upcoming, now).text.trimmed();
+    line.text = TrayCountdown::at(decision.level, upcoming, now).text.trimmed();
     if (line.text.isEmpty() && decision.level == AlertLevel::critical) {
         line.text = decision.meeting->title;
     }

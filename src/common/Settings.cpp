@@ -51,6 +51,11 @@ std::optional<QStringList> asList(const QVariant& value) {
     }
 }
 
+bool isTableFlag(QStringView key) {
+    const SettingsKeys::Entry* entry = SettingsKeys::find(key);
+    return entry && entry->kind == SettingKind::flag;
+}
+
 } // namespace
 
 void Settings::registerDefaults(const QVariantMap& defaults) {
@@ -108,6 +113,18 @@ void Settings::setInstant(const QString& key, Instant value) {
 
 void Settings::setList(const QString& key, const QStringList& value) {
     write(key, value);
+}
+
+bool Settings::tableFlag(const QString& key) const {
+    return isTableFlag(key) && flag(key);
+}
+
+bool Settings::setTableFlag(const QString& key, bool value) {
+    if (!isTableFlag(key)) {
+        return false;
+    }
+    setFlag(key, value);
+    return true;
 }
 
 void Settings::remove(const QString& key) {

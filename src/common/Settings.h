@@ -15,7 +15,8 @@
 // removal emits changed(key), so views bound to a key follow writes made elsewhere.
 //
 // Code reads and writes the keys of the settings table (SettingsKeys.h) through typed accessors named
-// after them: `keepTintDuringSnooze()`, `setKeepTintDuringSnooze(false)`, `lastReportDay()`, …
+// after them: `keepTintDuringSnooze()`, `setKeepTintDuringSnooze(false)`, `lastReportDay()`, …; code
+// that picks a flag of the table at run time uses tableFlag() and setTableFlag().
 class Settings : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,7 @@ public:
 
     void registerDefaults(const QVariantMap& defaults);
 
-#define WENDREL_SETTING_ACCESSORS(key, setter, kind, type, fallback)                                         \
+#define WENDREL_SETTING_ACCESSORS(key, setter, kind, type, fallback, ...)                                    \
     auto key() const {                                                                                       \
         return kind(QString::fromLatin1(SettingsKeys::key));                                                 \
     }                                                                                                        \
@@ -43,6 +44,13 @@ public:
     void setInstant(const QString& key, Instant value);
     void setList(const QString& key, const QStringList& value);
     void remove(const QString& key);
+
+    // The flag of the table under `key`, like its typed accessor; false for a key that is not a flag of
+    // the table.
+    bool tableFlag(const QString& key) const;
+    // Writes the flag of the table under `key`; a key that is not one is refused: nothing is written and
+    // the answer is false.
+    bool setTableFlag(const QString& key, bool value);
 
 signals:
     void changed(const QString& key);

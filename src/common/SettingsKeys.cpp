@@ -29,7 +29,8 @@ void registerUnlessEmpty(QVariantMap& defaults, const char* key, const QStringLi
 void registerUnlessEmpty(QVariantMap&, const char*, std::nullopt_t) {}
 
 constexpr Entry entries[] = {
-#define WENDREL_SETTING_ENTRY(key, setter, kind, type, fallback) {#key, SettingKind::kind},
+#define WENDREL_SETTING_ENTRY(key, setter, kind, type, fallback, description, hint)                          \
+    {#key, SettingKind::kind, description, hint},
     WENDREL_SETTINGS_TABLE(WENDREL_SETTING_ENTRY)
 #undef WENDREL_SETTING_ENTRY
 };
@@ -40,9 +41,18 @@ std::span<const Entry> all() {
     return entries;
 }
 
+const Entry* find(QStringView key) {
+    for (const Entry& entry : entries) {
+        if (key == QLatin1String(entry.key)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 QVariantMap registeredDefaults() {
     QVariantMap defaults;
-#define WENDREL_SETTING_DEFAULT(key, setter, kind, type, fallback)                                           \
+#define WENDREL_SETTING_DEFAULT(key, setter, kind, type, fallback, ...)                                      \
     registerUnlessEmpty(defaults, #key, fallback);
     WENDREL_SETTINGS_TABLE(WENDREL_SETTING_DEFAULT)
 #undef WENDREL_SETTING_DEFAULT

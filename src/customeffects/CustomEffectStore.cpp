@@ -75,20 +75,7 @@ QString slugBase(const QString& name) {
     return pieces.isEmpty() ? QStringLiteral("effect") : shortened(pieces.join(QLatin1Char('-')));
 }
 
-CustomEffectStore* sharedStore = nullptr;
-
 } // namespace
-
-CustomEffectStore& CustomEffectStore::shared() {
-    if (sharedStore == nullptr) {
-        qFatal("CustomEffectStore::shared() used before the program provided its effects store");
-    }
-    return *sharedStore;
-}
-
-void CustomEffectStore::provideShared(CustomEffectStore* store) {
-    sharedStore = store;
-}
 
 CustomEffectStore::CustomEffectStore(const QString& directory, QObject* parent)
     : QObject(parent)
@@ -198,6 +185,7 @@ CustomEffectStore::SaveResult CustomEffectStore::save(const QString& source,
         return {std::nullopt, error};
     }
     clearLastError(id);
+    emit effectsChanged();
     return {CustomEffect::fromSource(id, source), {}};
 }
 
@@ -205,7 +193,11 @@ bool CustomEffectStore::remove(const QString& id) {
     if (!isValidIdentifier(id)) {
         return false;
     }
-    return QFile::remove(filePath(id));
+    if (!QFile::remove(filePath(id))) {
+        return false;
+    }
+    emit effectsChanged();
+    return true;
 }
 
 void CustomEffectStore::installExamplesIfNeeded(Settings& settings) {
@@ -217,11 +209,15 @@ void CustomEffectStore::installExamplesIfNeeded(Settings& settings) {
         {hazardTapeExampleId, EffectExamples::hazardTape()},
         {sirenExampleId, EffectExamples::siren3D()},
     };
+    bool installed = false;
     for (const auto& [id, text] : examples) {
         const QString path = filePath(QString::fromLatin1(id));
         if (!QFileInfo::exists(path)) {
-            writeAtomically(path, text);
+            installed = writeAtomically(path, text).isEmpty() || installed;
         }
+    }
+    if (installed) {
+        emit effectsChanged();
     }
 }
 

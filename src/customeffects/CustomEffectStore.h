@@ -16,6 +16,9 @@ class Settings;
 // whole database; files dropped in by hand are effects like any other. Also keeps, for this run only,
 // the last failure message of each effect.
 //
+// Every save, removal and example installation made through the store is announced by effectsChanged(),
+// so that whoever lists the effects of this folder reads them again; files changed by hand are not.
+//
 // An identifier is a file name. One that contains "/", NUL or another control character (a line break),
 // is empty, or is "." or "..", never reaches the file system: it is not found, and saving or removing
 // under it is refused. Identifiers that start with a dot (hidden files) are valid. Scripts larger than
@@ -23,20 +26,12 @@ class Settings;
 class CustomEffectStore final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* mainScreenOnlyKey = SettingsKeys::customEffectsMainScreenOnly;
-    static constexpr const char* examplesInstalledKey = SettingsKeys::customEffectExamplesInstalled;
     static constexpr const char* hazardTapeExampleId = "hazard-tape-script";
     static constexpr const char* sirenExampleId = "3d-siren";
 
     // Creates the folder with its missing parents; a failure is ignored (reads then find nothing and
     // saves fail).
     explicit CustomEffectStore(const QString& directory, QObject* parent = nullptr);
-
-    // The store of the user's effects folder, provided by the program's composition root, which knows
-    // where that folder is; domain code takes a store as an argument instead.
-    static CustomEffectStore& shared();
-    // Makes `store` the shared one (nothing: none). Not owned.
-    static void provideShared(CustomEffectStore* store);
 
     QString directory() const { return directory_; }
 
@@ -55,9 +50,11 @@ public:
         explicit operator bool() const { return effect.has_value(); }
     };
     // Stores the source as a new effect under a unique identifier made from its name, or over the
-    // effect `replacing`. The file is replaced atomically; on failure nothing changes.
+    // effect `replacing`. The file is replaced atomically; on failure nothing changes and nothing is
+    // announced.
     SaveResult save(const QString& source, const std::optional<QString>& replacing = std::nullopt);
-    // Removes the effect's file; true when a file was removed. lastError is not touched.
+    // Removes the effect's file; true when a file was removed, which alone is announced. lastError is not
+    // touched.
     bool remove(const QString& id);
 
     // Installs the two examples the first time it is called for this user. The setting is set before
@@ -77,6 +74,8 @@ public:
 
 signals:
     void lastErrorChanged(const QString& id);
+    // After an effect was saved, removed or installed through this store.
+    void effectsChanged();
 
 private:
     QString filePath(const QString& id) const;

@@ -1,13 +1,12 @@
 #include "customeffects/CustomEffectsModel.h"
 
 #include "alerts/AlertEffect.h"
-#include "alerts/EffectSelection.h"
 #include "common/ClipboardItem.h"
 #include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "customeffects/CustomEffectStore.h"
-#include "customeffects/CustomEffectsNotifier.h"
 #include "customeffects/EffectExamples.h"
+#include "customeffects/EffectSelection.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -199,7 +198,6 @@ void CustomEffectsModel::save() {
     load(saved.effect->id);
     setStatus(
         QStringLiteral("Saved “%1”. It's now in Settings → Alert effect → Custom.").arg(saved.effect->name));
-    CustomEffectsNotifier::instance().post();
 }
 
 void CustomEffectsModel::deleteSelected() {
@@ -213,7 +211,6 @@ void CustomEffectsModel::deleteSelected() {
     }
     setEffects(store_.all());
     select(effects_.isEmpty() ? std::nullopt : std::optional(effects_.constFirst().id));
-    CustomEffectsNotifier::instance().post();
 }
 
 void CustomEffectsModel::copyPrompt() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "alerts/EffectChoice.h"
 #include "customeffects/CustomEffect.h"
+#include "customeffects/EffectChoice.h"
 
 #include <QList>
 #include <QObject>

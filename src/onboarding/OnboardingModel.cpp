@@ -6,11 +6,11 @@
 
 #include <QPointer>
 
-OnboardingModel::OnboardingModel(Step step, Actions actions, PresenceBackend& presence, TimerSource& timers,
-                                 Settings& settings, QObject* parent)
+OnboardingModel::OnboardingModel(Step step, OnboardingCallbacks callbacks, PresenceBackend& presence,
+                                 TimerSource& timers, Settings& settings, QObject* parent)
     : QObject(parent)
     , step_(step)
-    , actions_(std::move(actions))
+    , callbacks_(std::move(callbacks))
     , presence_(presence)
     , timers_(timers)
     , settings_(settings)
@@ -22,7 +22,7 @@ void OnboardingModel::allowCalendar() {
     if (step_ != Step::calendar || requestingCalendar_) {
         return;
     }
-    const QStringList found = actions_.findCalendars ? actions_.findCalendars() : QStringList();
+    const QStringList found = callbacks_.findCalendars ? callbacks_.findCalendars() : QStringList();
     if (!found.isEmpty()) {
         setFoundCalendars(found);
         return;
@@ -54,11 +54,11 @@ void OnboardingModel::skipFoundCalendars() {
 }
 
 void OnboardingModel::requestCalendar() {
-    if (!actions_.requestCalendar) {
+    if (!callbacks_.requestCalendar) {
         return;
     }
     setRequestingCalendar(true);
-    actions_.requestCalendar([self = QPointer(this)](bool granted) {
+    callbacks_.requestCalendar([self = QPointer(this)](bool granted) {
         if (self) {
             self->calendarAnswered(granted);
         }
@@ -77,8 +77,8 @@ void OnboardingModel::calendarAnswered(bool granted) {
 }
 
 void OnboardingModel::addCalendar() {
-    if (actions_.addCalendar) {
-        actions_.addCalendar();
+    if (callbacks_.addCalendar) {
+        callbacks_.addCalendar();
     }
 }
 
@@ -113,17 +113,17 @@ void OnboardingModel::openAccessibilitySettings() {
 }
 
 void OnboardingModel::open(Page page) {
-    if (actions_.open) {
-        actions_.open(page);
+    if (callbacks_.open) {
+        callbacks_.open(page);
     }
 }
 
 void OnboardingModel::finish() {
-    if (step_ != Step::accessibility || !actions_.finish) {
+    if (step_ != Step::accessibility || !callbacks_.finish) {
         return;
     }
     trustTimer_.reset();
-    actions_.finish();
+    callbacks_.finish();
 }
 
 void OnboardingModel::setFoundCalendars(const QStringList& calendars) {

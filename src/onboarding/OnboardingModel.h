@@ -1,5 +1,7 @@
 #pragma once
 
+#include "onboarding/OnboardingCallbacks.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -23,25 +25,12 @@ class OnboardingModel final : public QObject {
     Q_PROPERTY(QStringList foundCalendars READ foundCalendars NOTIFY foundCalendarsChanged)
 public:
     enum class Step { calendar, accessibility };
-    // The desktop's pages the buttons open.
-    enum class Page { onlineAccounts, calendarApp, accessibilitySettings };
+    using Page = OnboardingPage;
 
     static constexpr double trustPollInterval = 1.0;
 
-    struct Actions {
-        // Asks for calendar access; the completion receives the answer on this thread.
-        std::function<void(std::function<void(bool granted)>)> requestCalendar;
-        // Stores that the first run is done, closes the window and ticks.
-        std::function<void()> finish;
-        // Lets the user add a calendar file, folder or link ("Add calendar…").
-        std::function<void()> addCalendar;
-        std::function<void(Page)> open;
-        // Calendars kept by synchronisation programs that the calendar sources do not list yet.
-        std::function<QStringList()> findCalendars;
-    };
-
     // `accessibilityTrusted` starts as the presence backend's answer.
-    OnboardingModel(Step step, Actions actions, PresenceBackend& presence, TimerSource& timers,
+    OnboardingModel(Step step, OnboardingCallbacks callbacks, PresenceBackend& presence, TimerSource& timers,
                     Settings& settings, QObject* parent = nullptr);
     ~OnboardingModel() override;
 
@@ -89,7 +78,7 @@ private:
     void open(Page page);
 
     Step step_;
-    Actions actions_;
+    OnboardingCallbacks callbacks_;
     PresenceBackend& presence_;
     TimerSource& timers_;
     Settings& settings_;

@@ -1,26 +1,24 @@
 #include "panel/EffectPickerModel.h"
 
 #include "alerts/AlertEffect.h"
-#include "alerts/EffectSelection.h"
 #include "common/Settings.h"
 #include "customeffects/CustomEffectStore.h"
-#include "customeffects/CustomEffectsNotifier.h"
+#include "customeffects/EffectSelection.h"
 
 #include <QRandomGenerator>
-#include <QVariantMap>
 
 EffectPickerModel::EffectPickerModel(Settings& settings, const CustomEffectStore& store, Preview preview,
                                      std::function<void()> openCustomEffects, QObject* parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
     , settings_(settings)
     , store_(store)
     , preview_(std::move(preview))
     , openCustomEffects_(std::move(openCustomEffects))
     , randomIndex_(
           [](qsizetype size) { return qsizetype(QRandomGenerator::system()->bounded(quint64(size))); })
-    , customs_(store.all()) {
-    connect(&CustomEffectsNotifier::instance(), &CustomEffectsNotifier::customEffectsChanged, this,
-            &EffectPickerModel::reloadCustoms);
+    , customs_(store.all())
+    , entries_(makeEntries()) {
+    connect(&store_, &CustomEffectStore::effectsChanged, this, &EffectPickerModel::reloadCustoms);
     connect(&settings_, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SettingsKeys::alertEffect)) {
             emit selectionChanged();
@@ -30,7 +28,7 @@ EffectPickerModel::EffectPickerModel(Settings& settings, const CustomEffectStore
     });
 }
 
-QList<EffectPickerModel::Entry> EffectPickerModel::entryList() const {
+QList<EffectPickerModel::Entry> EffectPickerModel::makeEntries() const {
     QList<Entry> entries{
         {QString(), AlertEffects::name(AlertEffect::random), AlertEffects::id(AlertEffect::random)}};
     for (const AlertEffectBucket bucket : AlertEffectBuckets::allCases()) {
@@ -46,14 +44,35 @@ QList<EffectPickerModel::Entry> EffectPickerModel::entryList() const {
     return entries;
 }
 
-QVariantList EffectPickerModel::entries() const {
-    QVariantList result;
-    for (const Entry& entry : entryList()) {
-        result.append(QVariantMap{{QStringLiteral("section"), entry.section},
-                                  {QStringLiteral("name"), entry.name},
-                                  {QStringLiteral("value"), entry.value}});
+int EffectPickerModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant EffectPickerModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
     }
-    return result;
+    const Entry& entry = entries_.at(index.row());
+    switch (role) {
+    case SectionRole:
+        return entry.section;
+    case NameRole:
+        return entry.name;
+    case ValueRole:
+        return entry.value;
+    case StartsSectionRole:
+        return !entry.section.isEmpty() &&
+               (index.row() == 0 || entries_.at(index.row() - 1).section != entry.section);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> EffectPickerModel::roleNames() const {
+    return {{SectionRole, "section"},
+            {NameRole, "name"},
+            {ValueRole, "value"},
+            {StartsSectionRole, "startsSection"}};
 }
 
 QString EffectPickerModel::selection() const {
@@ -62,13 +81,17 @@ QString EffectPickerModel::selection() const {
 
 int EffectPickerModel::selectedIndex() const {
     const QString current = selection();
-    const QList<Entry> entries = entryList();
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).value == current) {
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_.at(i).value == current) {
             return int(i);
         }
     }
     return -1;
+}
+
+QString EffectPickerModel::selectedName() const {
+    const int index = selectedIndex();
+    return index < 0 ? QString() : entries_.at(index).name;
 }
 
 QString EffectPickerModel::summary() const {
@@ -123,7 +146,10 @@ void EffectPickerModel::openCustomEffects() {
 }
 
 void EffectPickerModel::reloadCustoms() {
+    beginResetModel();
     customs_ = store_.all();
+    entries_ = makeEntries();
+    endResetModel();
     emit entriesChanged();
     // The selection's summary and entry may be the custom effect that changed.
     emit selectionChanged();

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "alerts/EffectChoice.h"
 #include "customeffects/CustomEffect.h"
+#include "customeffects/EffectChoice.h"
 
+#include <QAbstractListModel>
 #include <QList>
-#include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <functional>
 
 class CustomEffectStore;
@@ -16,13 +15,16 @@ class Settings;
 // bucket, and a "Custom" section while there are custom effects), the summary of the current
 // selection, and the previews. Choosing an entry stores it under "alertEffect" and previews it at once.
 // The custom effects are read when the model is made and again whenever they change.
-class EffectPickerModel : public QObject {
+//
+// Its rows are the entries, with the roles "section" (empty for the random entry), "name", "value" (the
+// text stored) and "startsSection" (the first entry of a titled section).
+class EffectPickerModel : public QAbstractListModel {
     Q_OBJECT
-    // Maps with "section" (empty for the random entry), "name" and "value" (the text stored).
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(QString selection READ selection NOTIFY selectionChanged)
     // The entry that matches the selection; -1 when none does (a custom effect whose file is gone).
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
+    // That entry's name; empty when none matches.
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY selectionChanged)
     Q_PROPERTY(bool mainScreenOnly READ mainScreenOnly WRITE setMainScreenOnly NOTIFY mainScreenOnlyChanged)
 
@@ -34,6 +36,7 @@ public:
 
         bool operator==(const Entry&) const = default;
     };
+    enum Role { SectionRole = Qt::UserRole + 1, NameRole, ValueRole, StartsSectionRole };
     using Preview = std::function<void(const EffectChoice& choice)>;
     // An index below `size`, drawn uniformly at random.
     using RandomIndex = std::function<qsizetype(qsizetype size)>;
@@ -46,10 +49,14 @@ public:
     // The random pick's source; the system's random generator unless set.
     void setRandomIndex(RandomIndex randomIndex) { randomIndex_ = std::move(randomIndex); }
 
-    QList<Entry> entryList() const;
-    QVariantList entries() const;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QList<Entry> entryList() const { return entries_; }
     QString selection() const;
     int selectedIndex() const;
+    QString selectedName() const;
     QString summary() const;
     bool mainScreenOnly() const;
     void setMainScreenOnly(bool mainScreenOnly);
@@ -68,15 +75,19 @@ public:
     void reloadCustoms();
 
 signals:
+    // After the rows were reset to new entries.
     void entriesChanged();
     void selectionChanged();
     void mainScreenOnlyChanged();
 
 private:
+    QList<Entry> makeEntries() const;
+
     Settings& settings_;
     const CustomEffectStore& store_;
     Preview preview_;
     std::function<void()> openCustomEffects_;
     RandomIndex randomIndex_;
     QList<CustomEffect> customs_;
+    QList<Entry> entries_;
 };

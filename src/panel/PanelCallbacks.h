@@ -1,8 +1,8 @@
 #pragma once
 
-#include "alerts/EffectChoice.h"
 #include "calendar/Meeting.h"
 #include "common/Instant.h"
+#include "customeffects/EffectChoice.h"
 #include "punctuality/ReportPeriod.h"
 
 #include <functional>

@@ -1,96 +1,56 @@
 #include "panel/SettingsSectionModel.h"
 
-#include "common/LoginItem.h"
-#include "common/Settings.h"
+#include "common/Autostart.h"
 #include "common/SystemServices.h"
 #include "panel/EffectPickerModel.h"
-#include "panel/PopoverModel.h"
+#include "panel/SettingsOptionsModel.h"
 #include "panel/ShareRowModel.h"
 
 #include <QPointer>
 
-SettingsSectionModel::SettingsSectionModel(Settings& settings, SystemServices& services, LoginItem& loginItem,
+SettingsSectionModel::SettingsSectionModel(Settings& settings, SystemServices& services, Autostart& autostart,
                                            EffectPickerModel* picker, ShareRowModel* share,
                                            QObject* calendars, QObject* parent)
     : QObject(parent)
-    , settings_(settings)
     , services_(services)
-    , loginItem_(loginItem)
+    , autostart_(autostart)
     , picker_(picker)
     , share_(share)
-    , calendars_(calendars) {
+    , calendars_(calendars)
+    , options_(new SettingsOptionsModel(settings, this)) {
     picker_->setParent(this);
     share_->setParent(this);
     if (calendars_) {
         calendars_->setParent(this);
     }
-    static const QStringList optionKeys{QString::fromLatin1(PopoverModel::autoJoinKey),
-                                        QString::fromLatin1(PopoverModel::keepTintKey),
-                                        QString::fromLatin1(PopoverModel::quietWhilePresentingKey),
-                                        QString::fromLatin1(PopoverModel::dailyReportKey),
-                                        QString::fromLatin1(PopoverModel::weeklyReportKey)};
-    connect(&settings_, &Settings::changed, this, [this](const QString& key) {
-        if (optionKeys.contains(key)) {
-            emit optionsChanged();
-        }
-    });
+    connect(options_, &SettingsOptionsModel::dataChanged, this, &SettingsSectionModel::optionsChanged);
     refresh();
 }
 
 void SettingsSectionModel::refresh() {
-    startWithComputer_ = loginItem_.isEnabled();
+    startWithComputer_ = autostart_.isEnabled();
     emit startWithComputerChanged();
 }
 
 void SettingsSectionModel::setStartWithComputer(bool enabled) {
     QPointer<SettingsSectionModel> self(this);
-    loginItem_.setEnabled(enabled, [self](const QString& error) {
+    autostart_.setEnabled(enabled, [self](const QString& error) {
         if (!self) {
             return;
         }
         if (!error.isEmpty()) {
-            self->services_.log(QLatin1String(loginItemFailure) + error);
+            self->services_.log(QLatin1String(autostartFailure) + error);
         }
         self->refresh();
     });
 }
 
-bool SettingsSectionModel::autoJoin() const {
-    return settings_.autoJoinAtStart();
+bool SettingsSectionModel::flag(const QString& key) const {
+    const int row = options_->rowOf(key);
+    return row >= 0 && options_->index(row).data(SettingsOptionsModel::checkedRole).toBool();
 }
 
-void SettingsSectionModel::setAutoJoin(bool value) {
-    settings_.setAutoJoinAtStart(value);
-}
-
-bool SettingsSectionModel::keepTint() const {
-    return settings_.keepTintDuringSnooze();
-}
-
-void SettingsSectionModel::setKeepTint(bool value) {
-    settings_.setKeepTintDuringSnooze(value);
-}
-
-bool SettingsSectionModel::quietWhilePresenting() const {
-    return settings_.quietWhilePresenting();
-}
-
-void SettingsSectionModel::setQuietWhilePresenting(bool value) {
-    settings_.setQuietWhilePresenting(value);
-}
-
-bool SettingsSectionModel::showDailyReport() const {
-    return settings_.showDailyReport();
-}
-
-void SettingsSectionModel::setShowDailyReport(bool value) {
-    settings_.setShowDailyReport(value);
-}
-
-bool SettingsSectionModel::showWeeklyReport() const {
-    return settings_.showWeeklyReport();
-}
-
-void SettingsSectionModel::setShowWeeklyReport(bool value) {
-    settings_.setShowWeeklyReport(value);
+bool SettingsSectionModel::setFlag(const QString& key, bool value) {
+    const int row = options_->rowOf(key);
+    return row >= 0 && options_->setData(options_->index(row), value, SettingsOptionsModel::checkedRole);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presence/JoinLink.h"
+#include "calendar/JoinLink.h"
 #include "presence/PresenceBackend.h"
 
 #include <QSet>

@@ -10,6 +10,7 @@
 #include "presence/JoinDetector.h"
 #include "punctuality/TimelinessTracker.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,7 +80,8 @@ private slots:
     void buildsOnlyWhatIsAskedFor();
     void settingsHaveTheRegisteredDefaults();
     void objectsShareTheirParts();
-    void customEffectsStoreIsTheSharedOneWhileTheApplicationLives();
+    void customEffectsStoreIsTheApplicationsOwn();
+    void applicationsDoNotHearEachOthersEffects();
 };
 
 void ApplicationTest::buildsOnlyWhatIsAskedFor_data() {
@@ -151,12 +153,35 @@ void ApplicationTest::objectsShareTheirParts() {
     QVERIFY(QFileInfo::exists(fakes.folder.filePath(QStringLiteral("data/punctuality.csv"))));
 }
 
-void ApplicationTest::customEffectsStoreIsTheSharedOneWhileTheApplicationLives() {
+void ApplicationTest::customEffectsStoreIsTheApplicationsOwn() {
     FakeParts fakes;
     Application app(fakes.parts());
     CustomEffectStore& store = app.customEffects();
-    QCOMPARE(&CustomEffectStore::shared(), &store);
+    // Every later caller (overlay, editor, commands) is handed this same store.
+    QCOMPARE(&app.customEffects(), &store);
     QCOMPARE(store.directory(), fakes.folder.filePath(QStringLiteral("effects")));
+}
+
+void ApplicationTest::applicationsDoNotHearEachOthersEffects() {
+    FakeParts firstFakes;
+    FakeParts secondFakes;
+    Application first(firstFakes.parts());
+    Application second(secondFakes.parts());
+    QVERIFY(&first.customEffects() != &second.customEffects());
+    QSignalSpy firstChanged(&first.customEffects(), &CustomEffectStore::effectsChanged);
+    QSignalSpy secondChanged(&second.customEffects(), &CustomEffectStore::effectsChanged);
+
+    const auto saved =
+        first.customEffects().save(QStringLiteral("Wendrel.register({ name: \"Glow\", draw() {} });"));
+    QVERIFY(saved);
+    QCOMPARE(firstChanged.count(), 1);
+    QCOMPARE(secondChanged.count(), 0);
+    QVERIFY(second.customEffects().all().isEmpty());
+
+    QVERIFY(!second.customEffects().remove(saved.effect->id));
+    QVERIFY(first.customEffects().remove(saved.effect->id));
+    QCOMPARE(firstChanged.count(), 2);
+    QCOMPARE(secondChanged.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(ApplicationTest)

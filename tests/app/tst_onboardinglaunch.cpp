@@ -1,8 +1,8 @@
-#include "app/AppDelegate.h"
 #include "app/Application.h"
-#include "app/simulation/RecordingMenuPanel.h"
+#include "app/TrayController.h"
 #include "app/simulation/RecordingOverlay.h"
-#include "app/simulation/RecordingStatusItem.h"
+#include "app/simulation/RecordingPanel.h"
+#include "app/simulation/RecordingTrayIcon.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
 #include "fakes/FakeCalendarStore.h"
@@ -37,7 +37,7 @@ struct Launch {
     FakeCalendarStore* calendar = nullptr;
     QStringList onboarding;
     std::unique_ptr<Application> app;
-    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<TrayController> delegate;
 
     Launch(CalendarAccessStatus access, bool onboardingDone) {
         app = std::make_unique<Application>(ApplicationParts{
@@ -67,18 +67,17 @@ struct Launch {
             .dataFolder = folder.path(),
             .effectsFolder = folder.filePath(QStringLiteral("Effects")),
         });
-        delegate = std::make_unique<AppDelegate>(
-            *app,
-            AppDesktop{
-                .statusItem = [](std::function<void()>) { return std::make_unique<RecordingStatusItem>(); },
-                .panel = [](PopoverModel&,
-                            const PanelCallbacks&) { return std::make_unique<RecordingMenuPanel>(); },
-                .overlay = [this] { return std::make_unique<RecordingOverlay>(*clock, *clock); },
-                .onboarding = [this] { return std::make_unique<RecordingOnboarding>(onboarding); },
-                .subscribeToWake = {},
-                .openCustomEffects = {},
-                .quit = {},
-            });
+        delegate = std::make_unique<TrayController>(
+            *app, AppDesktop{
+                      .trayIcon = [](std::function<void()>) { return std::make_unique<RecordingTrayIcon>(); },
+                      .panel = [](PanelModel&,
+                                  const PanelCallbacks&) { return std::make_unique<RecordingPanel>(); },
+                      .overlay = [this] { return std::make_unique<RecordingOverlay>(*clock, *clock); },
+                      .onboarding = [this] { return std::make_unique<RecordingOnboarding>(onboarding); },
+                      .subscribeToWake = {},
+                      .openCustomEffects = {},
+                      .quit = {},
+                  });
         delegate->launch();
     }
 };

@@ -1,7 +1,7 @@
-#include "app/MenuPanelWindow.h"
-#include "app/TrayStatusItem.h"
 #include "common/Settings.h"
 #include "common/TimerSource.h"
+#include "panel/ui/PanelWindow.h"
+#include "tray/SystemTrayIcon.h"
 #include "ui/ViewSnapshot.h"
 
 #include <QApplication>
@@ -69,8 +69,8 @@ private:
     QString otherWindow_;
     EventLoopTimers timers_;
     MemorySettings settings_;
-    std::unique_ptr<TrayStatusItem> item_;
-    std::unique_ptr<MenuPanelWindow> panel_;
+    std::unique_ptr<SystemTrayIcon> item_;
+    std::unique_ptr<PanelWindow> panel_;
 };
 
 void TrayDesktopTest::initTestCase() {
@@ -110,14 +110,14 @@ void TrayDesktopTest::cleanupTestCase() {
 }
 
 void TrayDesktopTest::init() {
-    panel_ = std::make_unique<MenuPanelWindow>([](QQmlEngine&) {
+    panel_ = std::make_unique<PanelWindow>([](QQmlEngine&) {
         auto content = std::make_unique<QQuickItem>();
         content->setImplicitWidth(340);
         content->setImplicitHeight(200);
         return content;
     });
-    item_ = std::make_unique<TrayStatusItem>(timers_, settings_,
-                                             TrayStatusItem::Actions{.click =
+    item_ = std::make_unique<SystemTrayIcon>(timers_, settings_,
+                                             SystemTrayIcon::Actions{.click =
                                                                          [this] {
                                                                              if (panel_->isShown()) {
                                                                                  panel_->close();

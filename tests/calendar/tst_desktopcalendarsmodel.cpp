@@ -23,10 +23,12 @@ CalendarListing desktopCalendar(const QString& identifier, const QString& accoun
 // What a row shows: "name|account|included or left out|note".
 QStringList shown(const DesktopCalendarsModel& model) {
     QStringList rows;
-    for (const QVariant& row : model.calendars()) {
-        const QVariantMap map = row.toMap();
-        rows.append(QStringList{map["name"].toString(), map["account"].toString(),
-                                map["included"].toBool() ? "included" : "left out", map["note"].toString()}
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto value = [&model, row](int role) { return model.data(model.index(row), role); };
+        rows.append(QStringList{value(DesktopCalendarsModel::NameRole).toString(),
+                                value(DesktopCalendarsModel::AccountRole).toString(),
+                                value(DesktopCalendarsModel::IncludedRole).toBool() ? "included" : "left out",
+                                value(DesktopCalendarsModel::NoteRole).toString()}
                         .join('|'));
     }
     return rows;
@@ -57,6 +59,7 @@ private slots:
     void rowsFollowTheListingAndTheSettings();
     void includingAndLeavingOutWriteOnlyTheExclusionList();
     void refreshSignalsOnlyAChangedListing();
+    void rowsChangeInPlaceOrAreReset();
 };
 
 void DesktopCalendarsModelTest::rowsFollowTheListingAndTheSettings_data() {
@@ -113,7 +116,7 @@ void DesktopCalendarsModelTest::includingAndLeavingOutWriteOnlyTheExclusionList(
     // Switching the desktop's calendars off empties the list, and says so.
     settings.setDesktopCalendars(false);
     QCOMPARE(changed.count(), 3);
-    QVERIFY(model.calendars().isEmpty());
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void DesktopCalendarsModelTest::refreshSignalsOnlyAChangedListing() {
@@ -135,7 +138,33 @@ void DesktopCalendarsModelTest::refreshSignalsOnlyAChangedListing() {
     listing.clear();
     model.refresh();
     QCOMPARE(changed.count(), 2);
-    QVERIFY(model.calendars().isEmpty());
+    QCOMPARE(model.rowCount(), 0);
+}
+
+// A view keeps its rows, and the checkbox the user just ticked, when only a row's values change; a row
+// more or less resets them.
+void DesktopCalendarsModelTest::rowsChangeInPlaceOrAreReset() {
+    MemorySettings settings;
+    settings.setDesktopCalendars(true);
+    QList<CalendarListing> listing = sampleListing();
+    DesktopCalendarsModel model(settings, [&listing] { return listing; });
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changedRows(&model, &QAbstractItemModel::dataChanged);
+    QCOMPARE(model.roleNames().value(DesktopCalendarsModel::IncludedRole), QByteArray("included"));
+    QCOMPARE(model.rowCount(), 3);
+
+    model.setIncluded("team-uid", false);
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(changedRows.count(), 1);
+    QCOMPARE(changedRows.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(model.data(model.index(2), DesktopCalendarsModel::IncludedRole).toBool(), false);
+    QCOMPARE(model.data(model.index(2), DesktopCalendarsModel::NoteRole).toString(), QString());
+
+    listing.removeFirst();
+    model.refresh();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(0), DesktopCalendarsModel::IdentifierRole).toString(), "birthdays-uid");
 }
 
 QTEST_GUILESS_MAIN(DesktopCalendarsModelTest)

@@ -19,6 +19,8 @@ private slots:
     void typedAccessorsUseTheKeyOfTheirRow_data();
     void typedAccessorsUseTheKeyOfTheirRow();
     void registeredDefaultsMatchTheKindOfTheirKey();
+    void tableFlagsByKey_data();
+    void tableFlagsByKey();
 };
 
 void SettingsTest::registeredDefaultsOfTheTable_data() {
@@ -230,6 +232,40 @@ void SettingsTest::registeredDefaultsMatchTheKindOfTheirKey() {
             QFAIL(qPrintable(key + QStringLiteral(": instants have no defaults")));
         }
     }
+}
+
+void SettingsTest::tableFlagsByKey_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("byDefault");
+    QTest::newRow("flag, false by default") << "autoJoinAtStart" << true << false;
+    QTest::newRow("flag, true by default") << "keepTintDuringSnooze" << true << true;
+    QTest::newRow("text") << "alertEffect" << false << false;
+    QTest::newRow("instant") << "lastReportDay" << false << false;
+    QTest::newRow("list") << "calendarSources" << false << false;
+    QTest::newRow("not in the table") << "autoJoin" << false << false;
+    QTest::newRow("differs in case") << "autojoinatstart" << false << false;
+}
+
+// The flags of the table by their key, as a view that picks the key at run time reads and writes them;
+// other keys are neither read nor written.
+void SettingsTest::tableFlagsByKey() {
+    QFETCH(QString, key);
+    QFETCH(bool, accepted);
+    QFETCH(bool, byDefault);
+    MemorySettings settings;
+    settings.registerDefaults(SettingsKeys::registeredDefaults());
+    QCOMPARE(settings.tableFlag(key), byDefault);
+
+    QSignalSpy spy(&settings, &Settings::changed);
+    QCOMPARE(settings.setTableFlag(key, !byDefault), accepted);
+    QCOMPARE(spy.count(), accepted ? 1 : 0);
+    QCOMPARE(settings.flag(key), accepted ? !byDefault : false);
+    QCOMPARE(settings.tableFlag(key), accepted ? !byDefault : false);
+
+    // A flag stored under a key of another kind still does not read as one.
+    settings.setFlag(key, true);
+    QCOMPARE(settings.tableFlag(key), accepted);
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

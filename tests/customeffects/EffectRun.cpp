@@ -22,9 +22,8 @@ void EffectRun::warmUp() {
 }
 
 EffectRun::EffectRun(const QString& source, const CustomEffectState& state, const QString& id) {
-    CustomEffectView::setErrorStore(&store());
     sinceCreation_.start();
-    view_ = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), state,
+    view_ = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), state, store(),
                                                [this](const QString& message) {
                                                    if (failures_.isEmpty()) {
                                                        failedAfter_ = secondsSinceCreation();

@@ -1,11 +1,10 @@
 // The custom effects window's model over an effects folder in a temporary directory, a recording
 // clipboard and a recording preview.
-#include "alerts/EffectSelection.h"
 #include "common/Settings.h"
 #include "customeffects/CustomEffectStore.h"
 #include "customeffects/CustomEffectsModel.h"
-#include "customeffects/CustomEffectsNotifier.h"
 #include "customeffects/EffectExamples.h"
+#include "customeffects/EffectSelection.h"
 #include "fakes/RecordingSystemServices.h"
 
 #include <QDir>
@@ -257,7 +256,7 @@ void CustomEffectsModelTest::newEffectGetsItsOwnFile() {
         addEffect(other, QStringLiteral("My effect"));
     }
     const auto model = makeModel();
-    QSignalSpy changed(&CustomEffectsNotifier::instance(), &CustomEffectsNotifier::customEffectsChanged);
+    QSignalSpy changed(store_.get(), &CustomEffectStore::effectsChanged);
     model->newEffect();
     QCOMPARE(model->status(),
              QStringLiteral("New effect: paste code from your AI assistant, or edit this template."));
@@ -293,7 +292,7 @@ void CustomEffectsModelTest::saveReplacesTheSelectedEffect() {
 void CustomEffectsModelTest::saveRefusesTextWithoutRegistration() {
     addEffect(QStringLiteral("kept"), QStringLiteral("Kept"));
     const auto model = makeModel();
-    QSignalSpy changed(&CustomEffectsNotifier::instance(), &CustomEffectsNotifier::customEffectsChanged);
+    QSignalSpy changed(store_.get(), &CustomEffectStore::effectsChanged);
     model->setDraft(QStringLiteral("console.log('hello');\n"));
     model->save();
     QCOMPARE(
@@ -334,7 +333,7 @@ void CustomEffectsModelTest::deleteResetsAlertSettingOnlyForThatEffect() {
     addEffect(QStringLiteral("beta-2"), QStringLiteral("Beta two"));
     settings_->setAlertEffect(setting);
     const auto model = makeModel();
-    QSignalSpy changed(&CustomEffectsNotifier::instance(), &CustomEffectsNotifier::customEffectsChanged);
+    QSignalSpy changed(store_.get(), &CustomEffectStore::effectsChanged);
     model->select(QStringLiteral("beta"));
 
     model->deleteSelected();
@@ -358,7 +357,7 @@ void CustomEffectsModelTest::deletingTheLastEffectEmptiesTheEditor() {
     QCOMPARE(selection.count(), 1);
 
     // Nothing selected: nothing to delete.
-    QSignalSpy changed(&CustomEffectsNotifier::instance(), &CustomEffectsNotifier::customEffectsChanged);
+    QSignalSpy changed(store_.get(), &CustomEffectStore::effectsChanged);
     model->deleteSelected();
     QCOMPARE(changed.count(), 0);
 }

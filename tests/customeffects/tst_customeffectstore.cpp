@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,8 @@ private slots:
     void examplesInstalledOnce();
     void examplesDoNotOverwriteUserFiles();
     void examplesFlagSetEvenWhenWritingFails();
+    void announcesWhatChangedTheFolder_data();
+    void announcesWhatChangedTheFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> temporary_;
@@ -343,7 +347,7 @@ void CustomEffectStoreTest::examplesInstalledOnce() {
     {
         CustomEffectStore store(folder_);
         store.installExamplesIfNeeded(settings);
-        QVERIFY(settings.flag(QString::fromLatin1(CustomEffectStore::examplesInstalledKey)));
+        QVERIFY(settings.flag(QString::fromLatin1(SettingsKeys::customEffectExamplesInstalled)));
         QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"3d-siren.js", "hazard-tape-script.js"}));
         QCOMPARE(readBytes(folder_ + QStringLiteral("/hazard-tape-script.js")),
@@ -380,8 +384,60 @@ void CustomEffectStoreTest::examplesFlagSetEvenWhenWritingFails() {
     writeBytes(temporary_->path() + QStringLiteral("/file"), "x");
     CustomEffectStore store(temporary_->path() + QStringLiteral("/file/Effects"));
     store.installExamplesIfNeeded(settings);
-    QVERIFY(settings.flag(QString::fromLatin1(CustomEffectStore::examplesInstalledKey)));
+    QVERIFY(settings.flag(QString::fromLatin1(SettingsKeys::customEffectExamplesInstalled)));
     QVERIFY(store.all().isEmpty());
+}
+
+void CustomEffectStoreTest::announcesWhatChangedTheFolder_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("notices");
+    QTest::newRow("save a new effect") << "save new" << 1;
+    QTest::newRow("save over an effect") << "save over" << 1;
+    QTest::newRow("save refused: unsafe identifier") << "save unsafe" << 0;
+    QTest::newRow("save refused: too large") << "save too large" << 0;
+    QTest::newRow("save failing in the file system") << "save blocked" << 0;
+    QTest::newRow("remove an effect") << "remove" << 1;
+    QTest::newRow("remove a missing effect") << "remove missing" << 0;
+    // Both examples, one notice.
+    QTest::newRow("install the examples") << "install" << 1;
+    QTest::newRow("examples installed before") << "install again" << 0;
+}
+
+void CustomEffectStoreTest::announcesWhatChangedTheFolder() {
+    QFETCH(QString, operation);
+    QFETCH(int, notices);
+    CustomEffectStore store(folder_);
+    writeBytes(folder_ + QStringLiteral("/glow.js"), script("Glow"));
+    QVERIFY(QDir(folder_).mkpath(QStringLiteral("blocked.js/inside")));
+    MemorySettings settings;
+    const QString source = QString::fromUtf8(script("New"));
+    const std::map<QString, std::function<void()>> operations{
+        {"save new", [&] { store.save(source); }},
+        {"save over", [&] { store.save(source, QStringLiteral("glow")); }},
+        {"save unsafe", [&] { store.save(source, QStringLiteral("../glow")); }},
+        {"save too large",
+         [&] { store.save(QString(CustomEffect::maximumSourceBytes + 1, QLatin1Char('x'))); }},
+        {"save blocked", [&] { store.save(source, QStringLiteral("blocked")); }},
+        {"remove", [&] { store.remove(QStringLiteral("glow")); }},
+        {"remove missing", [&] { store.remove(QStringLiteral("never-there")); }},
+        {"install", [&] { store.installExamplesIfNeeded(settings); }},
+        {"install again",
+         [&] {
+             settings.setCustomEffectExamplesInstalled(true);
+             store.installExamplesIfNeeded(settings);
+         }},
+    };
+    // A listener re-reads the folder when told, and must find the change already made.
+    QList<QList<CustomEffect>> seen;
+    connect(&store, &CustomEffectStore::effectsChanged, this, [&] { seen.append(store.all()); });
+    const QList<CustomEffect> before = store.all();
+
+    operations.at(operation)();
+    QCOMPARE(seen.size(), notices);
+    if (!seen.isEmpty()) {
+        QVERIFY(seen.constLast() != before);
+        QCOMPARE(seen.constLast(), store.all());
+    }
 }
 
 QTEST_GUILESS_MAIN(CustomEffectStoreTest)

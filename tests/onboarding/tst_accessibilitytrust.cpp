@@ -91,7 +91,7 @@ bool AccessibilityTrustTest::setEnabled(bool enabled) {
 }
 
 std::unique_ptr<OnboardingModel> AccessibilityTrustTest::makeModel(PresenceBackend& backend) {
-    return std::make_unique<OnboardingModel>(OnboardingModel::Step::accessibility, OnboardingModel::Actions{},
+    return std::make_unique<OnboardingModel>(OnboardingModel::Step::accessibility, OnboardingCallbacks{},
                                              backend, timers_, settings_);
 }
 

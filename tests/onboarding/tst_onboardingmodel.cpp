@@ -52,7 +52,7 @@ void OnboardingModelTest::init() {
 }
 
 std::unique_ptr<OnboardingModel> OnboardingModelTest::makeModel(OnboardingModel::Step step) {
-    OnboardingModel::Actions actions{
+    OnboardingCallbacks actions{
         .requestCalendar =
             [this](std::function<void(bool)> completion) { calendarRequests_.append(completion); },
         .finish = [this] { ++finishes_; },

@@ -77,7 +77,7 @@ void OnboardingViewTest::init() {
     controller_ = std::make_unique<OnboardingWindowController>([this](OnboardingModel::Step step) {
         return std::make_unique<OnboardingModel>(
             step,
-            OnboardingModel::Actions{
+            OnboardingCallbacks{
                 .requestCalendar =
                     [this](std::function<void(bool)> completion) { requests_.append(completion); },
                 .finish = [this] { ++finishes_; },

@@ -2,13 +2,13 @@
 #include "panel/AlertActionRow.h"
 #include "panel/MeetingCardFace.h"
 #include "panel/MeetingTimeText.h"
-#include "panel/PopoverContent.h"
+#include "panel/PanelContent.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(AlertLevel)
-Q_DECLARE_METATYPE(PopoverContent::Kind)
-Q_DECLARE_METATYPE(PopoverContent::Meetings)
+Q_DECLARE_METATYPE(PanelContent::Kind)
+Q_DECLARE_METATYPE(PanelContent::Meetings)
 
 namespace {
 
@@ -43,10 +43,10 @@ private slots:
 void AlertPresentationTest::contentFollowsTheLevelThenTheReport_data() {
     QTest::addColumn<AlertLevel>("level");
     QTest::addColumn<bool>("hasReport");
-    QTest::addColumn<PopoverContent::Kind>("kind");
+    QTest::addColumn<PanelContent::Kind>("kind");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QColor>("badge");
-    using K = PopoverContent::Kind;
+    using K = PanelContent::Kind;
     QTest::newRow("warning") << AlertLevel::warning << false << K::alert << "Upcoming meeting"
                              << SystemColors::yellow();
     QTest::newRow("critical over a report")
@@ -60,19 +60,19 @@ void AlertPresentationTest::contentFollowsTheLevelThenTheReport_data() {
 void AlertPresentationTest::contentFollowsTheLevelThenTheReport() {
     QFETCH(AlertLevel, level);
     QFETCH(bool, hasReport);
-    QFETCH(PopoverContent::Kind, kind);
+    QFETCH(PanelContent::Kind, kind);
     QFETCH(QString, title);
     QFETCH(QColor, badge);
-    QCOMPARE(PopoverContent::kind(level, hasReport), kind);
-    QCOMPARE(PopoverContent::alertTitle(level), title);
-    QCOMPARE(PopoverContent::badgeColor(level), badge);
+    QCOMPARE(PanelContent::kind(level, hasReport), kind);
+    QCOMPARE(PanelContent::alertTitle(level), title);
+    QCOMPARE(PanelContent::badgeColor(level), badge);
 }
 
 void AlertPresentationTest::missingAccessWinsOverMeetings_data() {
     QTest::addColumn<bool>("hasAccess");
     QTest::addColumn<int>("count");
-    QTest::addColumn<PopoverContent::Meetings>("shown");
-    using M = PopoverContent::Meetings;
+    QTest::addColumn<PanelContent::Meetings>("shown");
+    using M = PanelContent::Meetings;
     QTest::newRow("no access, three meetings") << false << 3 << M::noAccess;
     QTest::newRow("no access, none") << false << 0 << M::noAccess;
     QTest::newRow("access, none") << true << 0 << M::none;
@@ -82,8 +82,8 @@ void AlertPresentationTest::missingAccessWinsOverMeetings_data() {
 void AlertPresentationTest::missingAccessWinsOverMeetings() {
     QFETCH(bool, hasAccess);
     QFETCH(int, count);
-    QFETCH(PopoverContent::Meetings, shown);
-    QCOMPARE(PopoverContent::meetings(hasAccess, count), shown);
+    QFETCH(PanelContent::Meetings, shown);
+    QCOMPARE(PanelContent::meetings(hasAccess, count), shown);
 }
 
 void AlertPresentationTest::actionRowAndCardFollowTheMeetingsLink_data() {

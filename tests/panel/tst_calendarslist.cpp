@@ -3,11 +3,13 @@
 #include "calendar/ics/CalendarSourcesModel.h"
 #include "common/Settings.h"
 #include "panel/ui/PanelViews.h"
+#include "ui/QmlEngineSetup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -52,6 +54,7 @@ class CalendarsListTest : public QObject {
     Q_OBJECT
 private slots:
     void desktopRowsIncludeAndHide();
+    void sourceRowsFollowTheSetting();
 };
 
 void CalendarsListTest::desktopRowsIncludeAndHide() {
@@ -67,7 +70,7 @@ void CalendarsListTest::desktopRowsIncludeAndHide() {
     }));
 
     QQmlEngine engine;
-    PanelViews::setUpEngine(engine);
+    setUpQmlEngine(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Wendrel.Panel\nCalendarsList { width: 300 }\n", QUrl());
     std::unique_ptr<QObject> made(component.createWithInitialProperties(
@@ -101,6 +104,69 @@ void CalendarsListTest::desktopRowsIncludeAndHide() {
     QTRY_VERIFY(rows().isEmpty());
     // The desktop's calendars being off hides the rows; it forgets no choice.
     QCOMPARE(settings.excludedDesktopCalendars(), QStringList{"home-uid"});
+}
+
+// The calendars Wendrel reads show with their states, and go with their remove buttons.
+void CalendarsListTest::sourceRowsFollowTheSetting() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MemorySettings settings;
+    const std::unique_ptr<CalendarSourcesModel> sources(
+        new CalendarSourcesModel(settings, folder.path(), {}, {}));
+
+    QQmlEngine engine;
+    setUpQmlEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Wendrel.Panel\nCalendarsList { width: 300 }\n", QUrl());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(sources.get())}}));
+    auto* list = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(list, qPrintable(component.errorString()));
+    QQuickWindow window;
+    window.resize(320, 600);
+    list->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto shown = [&window](const QString& name) {
+        QList<QQuickItem*> found;
+        collect(window.contentItem(), name, found);
+        return found;
+    };
+    const auto texts = [](QQuickItem* row) {
+        QStringList found;
+        QList<QQuickItem*> items{row};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeFirst();
+            if (item->isVisible() && item->inherits("QQuickText")) {
+                found << item->property("text").toString();
+            }
+            items << item->childItems();
+        }
+        return found;
+    };
+    QCOMPARE(shown(QStringLiteral("noCalendars")).size(), 1);
+    QVERIFY(shown(QStringLiteral("calendarSource")).isEmpty());
+
+    const QString missing = folder.path() + QStringLiteral("/gone.ics");
+    settings.setCalendarSources({missing, QStringLiteral("https://example.com/team.ics")});
+    QTRY_COMPARE(shown(QStringLiteral("calendarSource")).size(), 2);
+    QVERIFY(shown(QStringLiteral("noCalendars")).isEmpty());
+    QCOMPARE(texts(shown(QStringLiteral("calendarSource")).at(0)),
+             (QStringList{missing, QStringLiteral("Cannot be read: no such file or folder")}));
+    QCOMPARE(
+        texts(shown(QStringLiteral("calendarSource")).at(1)),
+        (QStringList{QStringLiteral("https://example.com/team.ics"), QStringLiteral("Not fetched yet")}));
+
+    // Laid out where the click goes.
+    QSignalSpy frame(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    QVERIFY(frame.wait(1000));
+    QQuickItem* remove = shown(QStringLiteral("removeSource")).at(0);
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      remove->mapToScene(QPointF(remove->width() / 2, remove->height() / 2)).toPoint());
+    QCOMPARE(settings.calendarSources(), QStringList{QStringLiteral("https://example.com/team.ics")});
+    QTRY_COMPARE(shown(QStringLiteral("calendarSource")).size(), 1);
 }
 
 QTEST_MAIN(CalendarsListTest)

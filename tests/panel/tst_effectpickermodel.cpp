@@ -2,7 +2,6 @@
 #include "alerts/AlertEffect.h"
 #include "common/Settings.h"
 #include "customeffects/CustomEffectStore.h"
-#include "customeffects/CustomEffectsNotifier.h"
 #include "panel/EffectPickerModel.h"
 
 #include <QSignalSpy>
@@ -30,6 +29,7 @@ private slots:
     void randomPreviewsUniformPicksFromThePool();
     void playButtonPreviewsTheCurrentSelection();
     void followsCustomEffectsWithoutReopening();
+    void rowsAndRolesFollowTheCustomEffects();
     void summaryFollowsTheSelection_data();
     void summaryFollowsTheSelection();
     void writesElsewhereShowInThePicker();
@@ -92,7 +92,7 @@ void EffectPickerModelTest::customSectionListsEffectsByName() {
                                                        QStringLiteral("custom:alpha-glow")}));
     QCOMPARE(entries.at(16), (EffectPickerModel::Entry{QStringLiteral("Custom"), QStringLiteral("Zebra"),
                                                        QStringLiteral("custom:zebra")}));
-    QCOMPARE(model->entries().at(16).toMap().value(QStringLiteral("value")).toString(),
+    QCOMPARE(model->data(model->index(16), EffectPickerModel::ValueRole).toString(),
              QStringLiteral("custom:zebra"));
 }
 
@@ -165,19 +165,59 @@ void EffectPickerModelTest::playButtonPreviewsTheCurrentSelection() {
 void EffectPickerModelTest::followsCustomEffectsWithoutReopening() {
     const auto model = makeModel();
     QSignalSpy entriesChanged(model.get(), &EffectPickerModel::entriesChanged);
-    QVERIFY(store_->save(effectSource(QStringLiteral("First one"))));
+    // Written past the picker's store, as another program would write the folder.
+    CustomEffectStore elsewhere(folder_->path());
+    QVERIFY(elsewhere.save(effectSource(QStringLiteral("First one"))));
     // Saved, but nobody has said so yet.
     QCOMPARE(model->entryList().size(), 15);
 
-    CustomEffectsNotifier::instance().post();
+    emit store_->effectsChanged();
 
     QCOMPARE(entriesChanged.count(), 1);
     QCOMPARE(model->entryList().size(), 16);
     QCOMPARE(model->entryList().last().value, QStringLiteral("custom:first-one"));
 
-    QVERIFY(store_->remove(QStringLiteral("first-one")));
-    CustomEffectsNotifier::instance().post();
+    QVERIFY(elsewhere.remove(QStringLiteral("first-one")));
+    emit store_->effectsChanged();
     QCOMPARE(model->entryList().size(), 15);
+}
+
+// The rows a view lists follow the custom effects: their number, their roles and where a section starts.
+void EffectPickerModelTest::rowsAndRolesFollowTheCustomEffects() {
+    const auto model = makeModel();
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    const QHash<int, QByteArray> roles = model->roleNames();
+    QCOMPARE(roles.value(EffectPickerModel::NameRole), QByteArray("name"));
+    QCOMPARE(roles.value(EffectPickerModel::StartsSectionRole), QByteArray("startsSection"));
+    QCOMPARE(model->rowCount(), 15);
+    const auto startsSection = [&model](int row) {
+        return model->data(model->index(row), EffectPickerModel::StartsSectionRole).toBool();
+    };
+    // The random entry has no section; each bucket's title shows once, above its first entry.
+    QVERIFY(!startsSection(0));
+    QVERIFY(startsSection(1));
+    QVERIFY(!startsSection(2));
+    QVERIFY(startsSection(6));
+
+    QVERIFY(store_->save(effectSource(QStringLiteral("Zebra"))));
+    QVERIFY(store_->save(effectSource(QStringLiteral("Alpha"))));
+
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(model->rowCount(), 17);
+    QCOMPARE(model->data(model->index(15), EffectPickerModel::NameRole).toString(), QStringLiteral("Alpha"));
+    QCOMPARE(model->data(model->index(15), EffectPickerModel::SectionRole).toString(),
+             QStringLiteral("Custom"));
+    QVERIFY(startsSection(15));
+    QVERIFY(!startsSection(16));
+    QCOMPARE(model->data(model->index(16), EffectPickerModel::ValueRole).toString(),
+             QStringLiteral("custom:zebra"));
+
+    // The menu button's text follows the selection into the new rows and out of them.
+    model->choose(QStringLiteral("custom:zebra"));
+    QCOMPARE(model->selectedName(), QStringLiteral("Zebra"));
+    QVERIFY(store_->remove(QStringLiteral("zebra")));
+    QCOMPARE(model->rowCount(), 16);
+    QCOMPARE(model->selectedName(), QString());
 }
 
 void EffectPickerModelTest::summaryFollowsTheSelection_data() {

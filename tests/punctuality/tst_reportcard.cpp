@@ -4,9 +4,9 @@
 #include "fakes/RecordingSystemServices.h"
 #include "punctuality/ReportImage.h"
 #include "punctuality/ui/DonutRing.h"
-#include "punctuality/ui/PunctualityQml.h"
 #include "punctuality/ui/ReportSharing.h"
 #include "punctuality/ui/ShareCardRenderer.h"
+#include "ui/QmlEngineSetup.h"
 #include "ui/ViewSnapshot.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ public:
 class ReportScene {
 public:
     ReportScene(const QByteArray& qml, const QVariantMap& properties, QSize size = QSize(340, 560)) {
-        setUpPunctualityQml(engine_);
+        setUpQmlEngine(engine_);
         QQmlComponent component(&engine_);
         component.setData("import QtQuick\nimport Wendrel.Ui\nimport Wendrel.Punctuality\n" + qml,
                           QUrl(QStringLiteral("qrc:/tests/ReportScene.qml")));
@@ -211,7 +211,7 @@ void ReportCardTest::donutDrawsTwoThirdsGreen() {
     const PunctualityReport day =
         report(ReportPeriod::day, at("2026-03-04T12:00:00Z"), {onTime(), onTime(), late()});
     ViewSnapshot snapshot;
-    setUpPunctualityQml(snapshot.engine());
+    setUpQmlEngine(snapshot.engine());
     SnapshotRequest request;
     request.qml =
         "import QtQuick\nimport Wendrel.Punctuality\n"

@@ -1,7 +1,7 @@
 #include "app/simulation/RecordingOverlay.h"
 
-#include "alerts/EffectSelection.h"
 #include "app/simulation/ColorNames.h"
+#include "customeffects/EffectSelection.h"
 
 #include <QJsonObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/AlertOverlay.h"
+#include "overlay/AlertOverlay.h"
 
 #include <QJsonValue>
 #include <functional>

@@ -1,16 +1,16 @@
 #include "app/simulation/Simulation.h"
 
-#include "alerts/EffectSelection.h"
-#include "app/AppDelegate.h"
 #include "app/Application.h"
-#include "app/simulation/RecordingMenuPanel.h"
+#include "app/TrayController.h"
 #include "app/simulation/RecordingOverlay.h"
-#include "app/simulation/RecordingStatusItem.h"
+#include "app/simulation/RecordingPanel.h"
+#include "app/simulation/RecordingTrayIcon.h"
 #include "calendar/CalendarStore.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
 #include "common/SystemServices.h"
 #include "customeffects/CustomEffectStore.h"
+#include "customeffects/EffectSelection.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,16 +64,18 @@ public:
         , clock_(std::make_shared<SimulatedClock>(setup.from))
         , app_(parts(dataFolder))
         , delegate_(app_, desktop()) {
-        QObject::connect(&delegate_, &AppDelegate::presentationChanging, [this] { presenting_ = true; });
-        QObject::connect(&delegate_, &AppDelegate::presentationChanged, [this] {
+        QObject::connect(&delegate_, &TrayController::presentationChanging, [this] { presenting_ = true; });
+        QObject::connect(&delegate_, &TrayController::presentationChanged, [this] {
             presenting_ = false;
             emitPresent();
         });
-        QObject::connect(&delegate_, &AppDelegate::joinRecorded, [this](const Meeting& meeting, Instant at) {
-            emitEvent(QStringLiteral("joined"), {{QStringLiteral("meeting"), meeting.key},
-                                                 {QStringLiteral("joinedAt"), at.toIsoUtcMilliseconds()}});
-        });
-        QObject::connect(&delegate_.model(), &PopoverModel::reportChanged, [this] {
+        QObject::connect(&delegate_, &TrayController::joinRecorded,
+                         [this](const Meeting& meeting, Instant at) {
+                             emitEvent(QStringLiteral("joined"),
+                                       {{QStringLiteral("meeting"), meeting.key},
+                                        {QStringLiteral("joinedAt"), at.toIsoUtcMilliseconds()}});
+                         });
+        QObject::connect(&delegate_.model(), &PanelModel::reportChanged, [this] {
             const QJsonValue report = reportJson(delegate_.model().report());
             if (report == lastReport_) {
                 return;
@@ -86,7 +88,7 @@ public:
         });
     }
 
-    bool run(const std::function<void(const PopoverModel&)>& atEnd) {
+    bool run(const std::function<void(const PanelModel&)>& atEnd) {
         if (setup_.prepare && !setup_.prepare(app_)) {
             return false;
         }
@@ -158,20 +160,20 @@ private:
 
     AppDesktop desktop() {
         return AppDesktop{
-            .statusItem =
+            .trayIcon =
                 [this](std::function<void()> onClick) {
-                    auto item = std::make_unique<RecordingStatusItem>();
-                    statusItem_ = item.get();
+                    auto item = std::make_unique<RecordingTrayIcon>();
+                    trayIcon_ = item.get();
                     onClick_ = std::move(onClick);
                     item->countdownChanged = [this] {
                         emitEvent(QStringLiteral("countdown"),
-                                  {{QStringLiteral("text"), statusItem_->countdown()}});
+                                  {{QStringLiteral("text"), trayIcon_->countdown()}});
                     };
                     return item;
                 },
             .panel =
-                [this](PopoverModel&, const PanelCallbacks& callbacks) {
-                    auto panel = std::make_unique<RecordingMenuPanel>();
+                [this](PanelModel&, const PanelCallbacks& callbacks) {
+                    auto panel = std::make_unique<RecordingPanel>();
                     panel_ = panel.get();
                     callbacks_ = callbacks;
                     panel->changed = [this] {
@@ -256,7 +258,7 @@ private:
                    {QStringLiteral("meeting"), meetingJson(delegate_.currentMeeting())},
                    {QStringLiteral("modelLevel"), alertLevelName(modelLevel)},
                    {QStringLiteral("overlay"), overlay_->shown()},
-                   {QStringLiteral("beacon"), statusItem_->beacon()},
+                   {QStringLiteral("beacon"), trayIcon_->beacon()},
                    {QStringLiteral("panel"), panel_->state()}});
     }
 
@@ -273,14 +275,14 @@ private:
     const Simulation::EventSink& sink_;
     std::shared_ptr<SimulatedClock> clock_;
     Application app_;
-    RecordingStatusItem* statusItem_ = nullptr;
-    RecordingMenuPanel* panel_ = nullptr;
+    RecordingTrayIcon* trayIcon_ = nullptr;
+    RecordingPanel* panel_ = nullptr;
     RecordingOverlay* overlay_ = nullptr;
     std::function<void()> onClick_;
     PanelCallbacks callbacks_;
     bool presenting_ = false;
     QJsonValue lastReport_ = QJsonValue::Null;
-    AppDelegate delegate_;
+    TrayController delegate_;
 };
 
 } // namespace
@@ -291,7 +293,7 @@ Simulation::Simulation(Setup setup)
 Simulation::~Simulation() = default;
 
 bool Simulation::run(const EventSink& sink, QString* problem,
-                     const std::function<void(const PopoverModel&)>& atEnd) {
+                     const std::function<void(const PanelModel&)>& atEnd) {
     const QTemporaryDir dataFolder;
     if (!dataFolder.isValid()) {
         if (problem) {

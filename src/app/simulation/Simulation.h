@@ -13,7 +13,7 @@
 class Application;
 class CalendarStore;
 class Clock;
-class PopoverModel;
+class PanelModel;
 class Settings;
 class SystemServices;
 
@@ -48,7 +48,7 @@ public:
     // `atEnd`. False (with the reason) when the simulation could not be set up, for example when the log
     // cannot be copied.
     bool run(const EventSink& sink, QString* problem = nullptr,
-             const std::function<void(const PopoverModel&)>& atEnd = {});
+             const std::function<void(const PanelModel&)>& atEnd = {});
 
 private:
     Setup setup_;

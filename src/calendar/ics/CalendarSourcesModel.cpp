@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QVariantMap>
 
 namespace {
 
@@ -25,8 +24,9 @@ QString counted(int count, const QString& noun) {
 
 CalendarSourcesModel::CalendarSourcesModel(Settings& settings, const QString& feedCacheFolder,
                                            Chooser chooser, AddressGuess guessAddresses, QObject* parent)
-    : QObject(parent)
+    : QAbstractListModel(parent)
     , settings_(settings)
+    , entries_(settings.calendarSources())
     , chooser_(std::move(chooser))
     , guessAddresses_(std::move(guessAddresses))
     // Only to find the copies the calendar store keeps of the links; it fetches nothing.
@@ -34,7 +34,7 @@ CalendarSourcesModel::CalendarSourcesModel(Settings& settings, const QString& fe
     , check_(new CalendarLinkCheck(this)) {
     connect(&settings_, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SettingsKeys::calendarSources)) {
-            emit sourcesChanged();
+            resetRows();
         } else if (key == QLatin1String(SettingsKeys::calendarUserAddresses)) {
             emit addressesChanged();
         }
@@ -86,50 +86,89 @@ QString CalendarSourcesModel::localState(const CalendarSource& source, bool* fai
     return QStringLiteral("Readable, ") + counted(calendar->eventCount(), QStringLiteral("event"));
 }
 
-QVariantMap CalendarSourcesModel::describe(const CalendarSource& source) const {
-    QString kind;
-    QString state;
-    bool failed = false;
-    if (source.kind == CalendarSource::Kind::link) {
-        kind = QStringLiteral("link");
-        const QFileInfo copy(cache_->cacheFileFor(source.url));
-        const QString problem = linkProblems_.value(source.url);
-        if (!problem.isEmpty()) {
-            failed = true;
-            state = QStringLiteral("Last fetch failed: ") + problem;
-        } else if (copy.exists()) {
-            state = QStringLiteral("Last fetched ") +
-                    QLocale().toString(copy.lastModified(), QLocale::ShortFormat);
-        } else {
-            state = QStringLiteral("Not fetched yet");
-        }
-    } else {
-        kind = QFileInfo(source.path).isDir() ? QStringLiteral("folder") : QStringLiteral("file");
-        state = localState(source, &failed);
+QString CalendarSourcesModel::shownName(const QString& entry) const {
+    const auto source = CalendarSource::fromSetting(entry);
+    if (!source) {
+        return entry;
     }
-    QString name = source.displayName;
-    if (source.kind == CalendarSource::Kind::local && name.startsWith(QDir::homePath() + QLatin1Char('/'))) {
+    QString name = source->displayName;
+    if (source->kind == CalendarSource::Kind::local && name.startsWith(QDir::homePath() + QLatin1Char('/'))) {
         name = QLatin1Char('~') + name.mid(QDir::homePath().size());
     }
-    return QVariantMap{{QStringLiteral("name"), name},
-                       {QStringLiteral("kind"), kind},
-                       {QStringLiteral("state"), state},
-                       {QStringLiteral("failed"), failed}};
+    return name;
 }
 
-QVariantList CalendarSourcesModel::sources() const {
-    QVariantList rows;
-    for (const QString& entry : settings_.calendarSources()) {
-        if (const auto source = CalendarSource::fromSetting(entry)) {
-            rows.append(describe(*source));
-        } else {
-            rows.append(QVariantMap{{QStringLiteral("name"), entry},
-                                    {QStringLiteral("kind"), QStringLiteral("file")},
-                                    {QStringLiteral("state"), QStringLiteral("Not a file, folder or link")},
-                                    {QStringLiteral("failed"), true}});
-        }
+QString CalendarSourcesModel::kind(const QString& entry) const {
+    const auto source = CalendarSource::fromSetting(entry);
+    if (source && source->kind == CalendarSource::Kind::link) {
+        return QStringLiteral("link");
     }
-    return rows;
+    return source && QFileInfo(source->path).isDir() ? QStringLiteral("folder") : QStringLiteral("file");
+}
+
+QString CalendarSourcesModel::state(const QString& entry, bool* failed) const {
+    const auto source = CalendarSource::fromSetting(entry);
+    if (!source) {
+        *failed = true;
+        return QStringLiteral("Not a file, folder or link");
+    }
+    if (source->kind != CalendarSource::Kind::link) {
+        return localState(*source, failed);
+    }
+    const QString problem = linkProblems_.value(source->url);
+    *failed = !problem.isEmpty();
+    if (*failed) {
+        return QStringLiteral("Last fetch failed: ") + problem;
+    }
+    const QFileInfo copy(cache_->cacheFileFor(source->url));
+    if (copy.exists()) {
+        return QStringLiteral("Last fetched ") +
+               QLocale().toString(copy.lastModified(), QLocale::ShortFormat);
+    }
+    return QStringLiteral("Not fetched yet");
+}
+
+int CalendarSourcesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant CalendarSourcesModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
+    }
+    const QString& entry = entries_.at(index.row());
+    bool failed = false;
+    switch (role) {
+    case NameRole:
+        return shownName(entry);
+    case KindRole:
+        return kind(entry);
+    case StateRole:
+        return state(entry, &failed);
+    case FailedRole:
+        state(entry, &failed);
+        return failed;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CalendarSourcesModel::roleNames() const {
+    return {{NameRole, "name"}, {KindRole, "kind"}, {StateRole, "state"}, {FailedRole, "failed"}};
+}
+
+void CalendarSourcesModel::resetRows() {
+    beginResetModel();
+    entries_ = settings_.calendarSources();
+    endResetModel();
+    emit sourcesChanged();
+}
+
+void CalendarSourcesModel::statesChanged() {
+    if (!entries_.isEmpty()) {
+        emit dataChanged(index(0), index(int(entries_.size()) - 1));
+    }
+    emit sourcesChanged();
 }
 
 void CalendarSourcesModel::addPath(const QString& path) {
@@ -233,7 +272,7 @@ void CalendarSourcesModel::chooseFolder() {
 }
 
 void CalendarSourcesModel::refresh() {
-    emit sourcesChanged();
+    statesChanged();
     for (const QString& entry : settings_.calendarSources()) {
         const auto source = CalendarSource::fromSetting(entry);
         if (!source || source->kind != CalendarSource::Kind::link) {
@@ -246,7 +285,7 @@ void CalendarSourcesModel::refresh() {
             }
             self->linkProblems_.insert(url, problem);
             self->endCheck();
-            emit self->sourcesChanged();
+            self->statesChanged();
         });
     }
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QHash>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 #include <functional>
 
 class CalendarFeedFetcher;
@@ -17,10 +16,11 @@ struct CalendarSource;
 // the state of each, adding a file, a folder or a link, removing one; and the user's own addresses (the
 // setting "calendarUserAddresses"), which tell declined invitations apart. A link is checked by a fetch
 // before it is stored, and shown by its host and file name only.
-class CalendarSourcesModel : public QObject {
+//
+// Its rows are the calendars, with the roles "name", "kind" ("file", "folder" or "link"), "state" (a
+// sentence) and "failed". A row's state is read when it is asked for, from the file or the link's copy.
+class CalendarSourcesModel : public QAbstractListModel {
     Q_OBJECT
-    // Maps with "name", "kind" ("file", "folder" or "link"), "state" (a sentence) and "failed".
-    Q_PROPERTY(QVariantList sources READ sources NOTIFY sourcesChanged)
     // A link is being checked.
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
     // Why the last link offered was refused; empty after a link was accepted.
@@ -41,11 +41,16 @@ public:
     // A file larger than this is not read to tell its state.
     static constexpr qint64 maximumFileBytes = 32 * 1024 * 1024;
 
+    enum Role { NameRole = Qt::UserRole + 1, KindRole, StateRole, FailedRole };
+
     CalendarSourcesModel(Settings& settings, const QString& feedCacheFolder, Chooser chooser,
                          AddressGuess guessAddresses, QObject* parent = nullptr);
     ~CalendarSourcesModel() override;
 
-    QVariantList sources() const;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
     bool checking() const { return pendingChecks_ > 0; }
     QString linkProblem() const { return linkProblem_; }
     QString addresses() const;
@@ -72,19 +77,28 @@ public:
     Q_INVOKABLE void acceptSuggestedAddresses();
 
 signals:
+    // The rows were reset to the stored calendars, or their states may have changed.
     void sourcesChanged();
     void checkingChanged();
     void linkProblemChanged();
     void addressesChanged();
 
 private:
-    QVariantMap describe(const CalendarSource& source) const;
+    QString shownName(const QString& entry) const;
+    QString kind(const QString& entry) const;
+    QString state(const QString& entry, bool* failed) const;
     QString localState(const CalendarSource& source, bool* failed) const;
+    // Takes the stored calendars as the rows.
+    void resetRows();
+    // The rows' states may have changed.
+    void statesChanged();
     void setLinkProblem(const QString& problem);
     void startCheck();
     void endCheck();
 
     Settings& settings_;
+    // The stored calendars, one per row.
+    QStringList entries_;
     Chooser chooser_;
     AddressGuess guessAddresses_;
     CalendarFeedFetcher* cache_;

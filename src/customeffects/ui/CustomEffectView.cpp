@@ -17,12 +17,6 @@
 
 namespace {
 
-CustomEffectStore* errorStoreOverride = nullptr;
-
-CustomEffectStore& errorStore() {
-    return errorStoreOverride != nullptr ? *errorStoreOverride : CustomEffectStore::shared();
-}
-
 // The watchdog measures on the monotonic clock, so that a change of the wall clock is not a hang.
 double monotonicSeconds() {
     using namespace std::chrono;
@@ -31,10 +25,11 @@ double monotonicSeconds() {
 
 } // namespace
 
-CustomEffectView::CustomEffectView(const CustomEffect& effect, const State& state, FailureHandler onFailure,
-                                   QWidget* parent)
+CustomEffectView::CustomEffectView(const CustomEffect& effect, const State& state,
+                                   CustomEffectStore& errorStore, FailureHandler onFailure, QWidget* parent)
     : QWidget(parent)
     , effectID_(effect.id)
+    , errorStore_(errorStore)
     , lastHeartbeat_(monotonicSeconds())
     , started_(lastHeartbeat_)
     , onFailure_(std::move(onFailure)) {
@@ -46,10 +41,6 @@ CustomEffectView::CustomEffectView(const CustomEffect& effect, const State& stat
 
 CustomEffectView::~CustomEffectView() {
     stop();
-}
-
-void CustomEffectView::setErrorStore(CustomEffectStore* store) {
-    errorStoreOverride = store;
 }
 
 void CustomEffectView::load(const CustomEffect& effect, const State& state) {
@@ -141,7 +132,7 @@ void CustomEffectView::receive(const QJsonValue& message) {
     if (type.toString() == QLatin1String("ready")) {
         isReady_ = true;
         lastHeartbeat_ = monotonicSeconds();
-        errorStore().clearLastError(effectID_);
+        errorStore_.clearLastError(effectID_);
     } else if (type.toString() == QLatin1String("heartbeat")) {
         lastHeartbeat_ = monotonicSeconds();
     } else if (type.toString() == QLatin1String("error")) {
@@ -188,7 +179,7 @@ void CustomEffectView::fail(const QString& message) {
         return;
     }
     failed_ = true;
-    errorStore().setLastError(effectID_, message);
+    errorStore_.setLastError(effectID_, message);
     stop();
     if (onFailure_) {
         // Queued: the owner may delete this view from the callback.

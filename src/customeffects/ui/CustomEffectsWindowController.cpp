@@ -1,6 +1,7 @@
 #include "customeffects/ui/CustomEffectsWindowController.h"
 
 #include "customeffects/ui/editor/EffectsEditorQml.h"
+#include "ui/QmlEngineSetup.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -40,7 +41,7 @@ void CustomEffectsWindowController::show(CustomEffectsModel::Preview preview) {
 void CustomEffectsWindowController::create(CustomEffectsModel::Preview preview) {
     model_ = std::make_unique<CustomEffectsModel>(store_, settings_, services_, std::move(preview));
     engine_ = std::make_unique<QQmlEngine>();
-    EffectsEditorQml::setUp(*engine_);
+    setUpQmlEngine(*engine_);
 
     window_ = std::make_unique<QQuickView>(engine_.get(), nullptr);
     window_->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -1,6 +1,7 @@
 #include "onboarding/ui/OnboardingWindowController.h"
 
 #include "onboarding/ui/views/OnboardingViews.h"
+#include "ui/QmlEngineSetup.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,7 +37,7 @@ void OnboardingWindowController::show(Step step) {
 
     auto* window = new QQuickView;
     window_ = window;
-    OnboardingViews::setUpEngine(*window->engine());
+    setUpQmlEngine(*window->engine());
     window->setTitle(QStringLiteral("Wendrel"));
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setMinimumSize(windowSize);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/OnboardingWindow.h"
 #include "onboarding/OnboardingModel.h"
+#include "onboarding/OnboardingWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,7 +9,7 @@ import Wendrel.Panel
 Item {
     id: actionRow
 
-    required property PopoverViewModel panel
+    required property PanelViewModel panel
     required property PanelActions actions
 
     readonly property real spacing: 8

@@ -7,7 +7,7 @@ import Wendrel.Panel
 Column {
     id: alert
 
-    required property PopoverViewModel panel
+    required property PanelViewModel panel
     required property PanelActions actions
 
     spacing: 12
@@ -18,14 +18,14 @@ Column {
         BeaconBadge {
             objectName: "beaconBadge"
             anchors.verticalCenter: parent.verticalCenter
-            visible: !alert.panel.wrapUp
+            visible: alert.panel.level !== AlertLevel.WrapUp
             color: alert.panel.badgeColor
             panel: alert.panel
         }
         Rectangle {
             objectName: "hourglassBadge"
             anchors.verticalCenter: parent.verticalCenter
-            visible: alert.panel.wrapUp
+            visible: alert.panel.level === AlertLevel.WrapUp
             width: 30
             height: 30
             radius: 15

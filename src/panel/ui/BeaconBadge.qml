@@ -6,7 +6,7 @@ import Wendrel.Panel
 BeaconCanvas {
     id: badge
 
-    required property PopoverViewModel panel
+    required property PanelViewModel panel
 
     implicitWidth: 44
     implicitHeight: 32

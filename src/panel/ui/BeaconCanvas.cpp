@@ -1,6 +1,6 @@
 #include "panel/ui/BeaconCanvas.h"
 
-#include "app/BeaconPainter.h"
+#include "tray/BeaconPainter.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -8,12 +8,12 @@ import Wendrel.Panel
 Column {
     id: list
 
-    // CalendarSourcesModel.
+    // CalendarSourcesModel, whose rows are the calendars Wendrel reads.
     property var model
     property var actions
     property bool addingLink: false
+    // DesktopCalendarsModel, whose rows are the desktop's calendars; null where the desktop has none.
     readonly property var desktop: model ? model.desktopCalendars : null
-    readonly property var desktopRows: desktop ? desktop.calendars : []
 
     spacing: 6
 
@@ -29,8 +29,9 @@ Column {
     }
 
     Text {
+        objectName: "noCalendars"
         width: list.width
-        visible: list.model && list.model.sources.length === 0 && list.desktopRows.length === 0
+        visible: list.model && sourceRows.count === 0 && desktopRows.count === 0
         text: qsTr("No calendar yet. Add a calendar file, a folder of .ics files or a subscription link.")
         font: Theme.caption
         color: Theme.secondaryLabel
@@ -38,12 +39,18 @@ Column {
     }
 
     Repeater {
-        model: list.desktopRows
+        id: desktopRows
+
+        model: list.desktop
 
         delegate: Column {
             id: desktopCalendar
 
-            required property var modelData
+            required property string identifier
+            required property string account
+            required property string name
+            required property bool included
+            required property string note
 
             objectName: "desktopCalendar"
             width: list.width
@@ -51,21 +58,21 @@ Column {
 
             SettingsCheckBox {
                 width: parent.width
-                text: desktopCalendar.modelData.name
+                text: desktopCalendar.name
                 font: Theme.callout
-                checked: desktopCalendar.modelData.included
-                Accessible.name: desktopCalendar.modelData.account === ""
-                                 ? qsTr("Include %1").arg(desktopCalendar.modelData.name)
-                                 : qsTr("Include %1 of %2").arg(desktopCalendar.modelData.name)
-                                                            .arg(desktopCalendar.modelData.account)
-                onToggled: list.desktop.setIncluded(desktopCalendar.modelData.identifier, checked)
+                checked: desktopCalendar.included
+                Accessible.name: desktopCalendar.account === ""
+                                 ? qsTr("Include %1").arg(desktopCalendar.name)
+                                 : qsTr("Include %1 of %2").arg(desktopCalendar.name)
+                                                            .arg(desktopCalendar.account)
+                onToggled: list.desktop.setIncluded(desktopCalendar.identifier, checked)
             }
             Text {
                 // Lined up with the checkbox's label.
                 leftPadding: 22
                 width: parent.width
                 visible: text !== ""
-                text: [desktopCalendar.modelData.account, desktopCalendar.modelData.note].filter(
+                text: [desktopCalendar.account, desktopCalendar.note].filter(
                           part => part !== "").join(" · ")
                 font: Theme.caption
                 color: Theme.secondaryLabel
@@ -75,14 +82,18 @@ Column {
     }
 
     Repeater {
-        model: list.model ? list.model.sources : []
+        id: sourceRows
+
+        model: list.model
 
         delegate: Item {
             id: source
 
-            required property var modelData
+            // The row; its role "state" would be hidden by the item's own state.
+            required property var model
             required property int index
 
+            objectName: "calendarSource"
             width: list.width
             implicitHeight: Math.max(texts.implicitHeight, remove.implicitHeight)
 
@@ -90,7 +101,7 @@ Column {
                 id: kindSymbol
 
                 y: 2
-                name: source.modelData.kind === "link" ? "link" : source.modelData.kind === "folder" ? "folder" : "calendar"
+                name: source.model.kind === "link" ? "link" : source.model.kind === "folder" ? "folder" : "calendar"
                 pointSize: 12
                 color: Theme.secondaryLabel
             }
@@ -103,26 +114,27 @@ Column {
 
                 Text {
                     width: parent.width
-                    text: source.modelData.name
+                    text: source.model.name
                     font: Theme.callout
                     color: Theme.label
                     elide: Text.ElideMiddle
                 }
                 Text {
                     width: parent.width
-                    text: source.modelData.state
+                    text: source.model.state
                     font: Theme.caption
-                    color: source.modelData.failed ? Theme.red : Theme.secondaryLabel
+                    color: source.model.failed ? Theme.red : Theme.secondaryLabel
                     wrapMode: Text.Wrap
                 }
             }
             GlassButton {
                 id: remove
 
+                objectName: "removeSource"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "trash"
-                Accessible.name: qsTr("Remove %1").arg(source.modelData.name)
+                Accessible.name: qsTr("Remove %1").arg(source.model.name)
                 onClicked: list.model.remove(source.index)
             }
         }

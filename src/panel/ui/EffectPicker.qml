@@ -9,7 +9,7 @@ import Wendrel.Panel
 Column {
     id: picker
 
-    // EffectPickerModel.
+    // EffectPickerModel, whose rows are the entries.
     property var model
     property var actions
     property bool open: false
@@ -46,8 +46,7 @@ Column {
             anchors.right: play.left
             anchors.rightMargin: 6
             width: Math.min(implicitWidth, picker.width - title.implicitWidth - play.width - 16)
-            text: picker.model && picker.model.selectedIndex >= 0
-                  ? picker.model.entries[picker.model.selectedIndex].name : ""
+            text: picker.model ? picker.model.selectedName : ""
             font: Theme.callout
             rightPadding: 26
             Accessible.role: Accessible.ComboBox
@@ -87,39 +86,41 @@ Column {
         visible: picker.open
 
         Repeater {
-            model: picker.open && picker.model ? picker.model.entries : []
+            model: picker.open && picker.model ? picker.model : null
 
             delegate: Column {
                 id: entry
 
-                required property var modelData
-                required property int index
-                readonly property bool startsSection: modelData.section !== ""
-                    && (index === 0 || picker.model.entries[index - 1].section !== modelData.section)
+                required property string section
+                required property string name
+                required property string value
+                required property bool startsSection
 
                 width: picker.width
 
                 Text {
+                    objectName: "effectSection"
                     visible: entry.startsSection
                     topPadding: 6
                     bottomPadding: 2
                     leftPadding: 6
-                    text: entry.modelData.section
+                    text: entry.section
                     font: Theme.caption
                     color: Theme.secondaryLabel
                 }
                 T.AbstractButton {
                     id: choice
 
+                    objectName: "effectEntry"
                     width: entry.width
                     implicitHeight: 22
                     hoverEnabled: true
                     focusPolicy: Qt.StrongFocus
-                    text: entry.modelData.name
+                    text: entry.name
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: text
-                    Accessible.checked: entry.modelData.value === picker.model.selection
-                    onClicked: picker.choose(entry.modelData.value)
+                    Accessible.checked: entry.value === picker.model.selection
+                    onClicked: picker.choose(entry.value)
                     Keys.onReturnPressed: clicked()
 
                     background: Rectangle {
@@ -128,9 +129,10 @@ Column {
                     }
                     contentItem: Item {
                         Symbol {
+                            objectName: "effectChecked"
                             anchors.verticalCenter: parent.verticalCenter
                             x: 6
-                            visible: entry.modelData.value === picker.model.selection
+                            visible: entry.value === picker.model.selection
                             name: "checkmark"
                             pointSize: 10
                             color: choice.hovered || choice.visualFocus ? "white" : Theme.label
@@ -168,6 +170,8 @@ Column {
 
             objectName: "customEffectsLink"
             anchors.verticalCenter: parent.verticalCenter
+            font: Theme.caption
+            padding: 0
             symbol: "wand.and.stars"
             text: qsTr("Custom effects…")
             onClicked: picker.model.openCustomEffects()

@@ -8,7 +8,7 @@ import Wendrel.Panel
 Column {
     id: idle
 
-    required property PopoverViewModel panel
+    required property PanelViewModel panel
     required property PanelActions actions
     property var settingsModel: null
 
@@ -49,7 +49,7 @@ Column {
 
     CardBackground {
         objectName: "noAccessCard"
-        visible: idle.panel.meetingsShown === "noAccess"
+        visible: idle.panel.meetingsShown === PanelContent.NoAccess
         width: idle.width
         height: visible ? noAccess.implicitHeight + 24 : 0
 
@@ -69,7 +69,7 @@ Column {
 
     CardBackground {
         objectName: "noMeetingsCard"
-        visible: idle.panel.meetingsShown === "none"
+        visible: idle.panel.meetingsShown === PanelContent.None
         width: idle.width
         height: visible ? noMeetings.implicitHeight + 24 : 0
 
@@ -100,7 +100,7 @@ Column {
         id: meetings
 
         objectName: "meetingList"
-        visible: idle.panel.meetingsShown === "list"
+        visible: idle.panel.meetingsShown === PanelContent.List
         width: idle.width
         height: visible ? 62 : 0
         contentWidth: width
@@ -143,14 +143,15 @@ Column {
                 MeetingCard {
                     id: card
 
-                    required property var modelData
+                    // The row, whose roles are those of a meeting map.
+                    required property var model
 
                     objectName: "upcomingCard"
                     width: cards.width
                     height: 62
-                    meeting: modelData
+                    meeting: model
                     panel: idle.panel
-                    onJoinRequested: idle.actions.join(modelData.key)
+                    onJoinRequested: idle.actions.join(model.key)
                     onJoinFocusedChanged: {
                         if (joinFocused)
                             meetings.reveal(card);

@@ -7,9 +7,9 @@ import Wendrel.Panel
 CardBackground {
     id: card
 
-    // A meeting map of PopoverViewModel.
+    // A meeting map of PanelViewModel, or a row of its upcoming meetings with the same roles.
     required property var meeting
-    required property PopoverViewModel panel
+    required property PanelViewModel panel
 
     readonly property string relativeTime: meeting.start !== undefined
                                            ? panel.relativeTime(meeting.start, panel.now) : ""

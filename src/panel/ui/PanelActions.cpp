@@ -1,11 +1,11 @@
 #include "panel/ui/PanelActions.h"
 
 #include "common/Clock.h"
-#include "panel/PopoverModel.h"
+#include "panel/PanelModel.h"
 #include "panel/SnoozeMenu.h"
 
-PanelActions::PanelActions(PopoverModel& model, PanelCallbacks callbacks, const Clock& clock,
-                           Services services, QObject* parent)
+PanelActions::PanelActions(PanelModel& model, PanelCallbacks callbacks, const Clock& clock, Services services,
+                           QObject* parent)
     : QObject(parent)
     , model_(model)
     , callbacks_(std::move(callbacks))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alerts/EffectChoice.h"
+#include "customeffects/EffectChoice.h"
 #include "panel/PanelCallbacks.h"
 
 #include <QObject>
@@ -10,7 +10,7 @@
 #include <optional>
 
 class Clock;
-class PopoverModel;
+class PanelModel;
 
 // What the panel's views can do, passed on to the controller's callbacks. Meetings are named by key and
 // looked up in the model when the action is taken: the alert's meeting, else an upcoming one; an action
@@ -28,7 +28,7 @@ public:
         std::function<EffectChoice(const QString& text)> effectChoice;
     };
 
-    PanelActions(PopoverModel& model, PanelCallbacks callbacks, const Clock& clock, Services services,
+    PanelActions(PanelModel& model, PanelCallbacks callbacks, const Clock& clock, Services services,
                  QObject* parent = nullptr);
 
     // The snooze button: for its snooze duration from now.
@@ -55,7 +55,7 @@ public:
 private:
     std::optional<Meeting> meetingWithKey(const QString& key) const;
 
-    PopoverModel& model_;
+    PanelModel& model_;
     PanelCallbacks callbacks_;
     const Clock& clock_;
     Services services_;

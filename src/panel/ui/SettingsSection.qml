@@ -3,7 +3,8 @@ import Wendrel.Ui
 import Wendrel.Panel
 
 // The settings that open under the idle view's "Settings" row, on the card background: the alert effect,
-// the calendars, and the program's options, each written to its setting at once. It comes in from a
+// the calendars, "Start with computer" and the program's options (the flags of the settings table that
+// have a label), each written to its setting at once. It comes in from a
 // little higher while it grows and fades in, and leaves the same way back: leave(), then gone().
 Item {
     id: section
@@ -145,41 +146,22 @@ Item {
             checked: section.settingsModel ? section.settingsModel.startWithComputer : false
             onToggled: section.settingsModel.startWithComputer = checked
         }
-        SettingsCheckBox {
-            objectName: "autoJoin"
-            width: column.width
-            text: qsTr("Auto-join meetings at start time")
-            toolTip: qsTr("Opens the Zoom/Teams link when a meeting starts, unless you've already joined it.")
-            checked: section.settingsModel ? section.settingsModel.autoJoin : false
-            onToggled: section.settingsModel.autoJoin = checked
-        }
-        SettingsCheckBox {
-            objectName: "keepTint"
-            width: column.width
-            text: qsTr("Keep screen tint during snooze so I don't forget to join")
-            checked: section.settingsModel ? section.settingsModel.keepTint : false
-            onToggled: section.settingsModel.keepTint = checked
-        }
-        SettingsCheckBox {
-            objectName: "quietWhilePresenting"
-            width: column.width
-            text: qsTr("Hide screen effects while presenting or sharing")
-            checked: section.settingsModel ? section.settingsModel.quietWhilePresenting : false
-            onToggled: section.settingsModel.quietWhilePresenting = checked
-        }
-        SettingsCheckBox {
-            objectName: "showDailyReport"
-            width: column.width
-            text: qsTr("Show daily report each morning")
-            checked: section.settingsModel ? section.settingsModel.showDailyReport : false
-            onToggled: section.settingsModel.showDailyReport = checked
-        }
-        SettingsCheckBox {
-            objectName: "showWeeklyReport"
-            width: column.width
-            text: qsTr("Show weekly report on Fridays at 4 pm")
-            checked: section.settingsModel ? section.settingsModel.showWeeklyReport : false
-            onToggled: section.settingsModel.showWeeklyReport = checked
+        Repeater {
+            model: section.settingsModel ? section.settingsModel.options : null
+
+            delegate: SettingsCheckBox {
+                required property var model
+                required property string key
+                required property string label
+                required property string hint
+
+                objectName: key
+                width: column.width
+                text: label
+                toolTip: hint
+                checked: model.checked
+                onToggled: model.checked = checked
+            }
         }
     }
 }

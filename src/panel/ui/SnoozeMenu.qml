@@ -8,7 +8,7 @@ import Wendrel.Panel
 Row {
     id: snooze
 
-    required property PopoverViewModel panel
+    required property PanelViewModel panel
     required property PanelActions actions
 
     spacing: 2

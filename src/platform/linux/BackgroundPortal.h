@@ -1,17 +1,17 @@
 #pragma once
 
-#include "common/LoginItem.h"
+#include "common/Autostart.h"
 #include "platform/linux/XdgAutostart.h"
 
 #include <QObject>
 #include <QVariantMap>
 #include <optional>
 
-// The login item inside a Flatpak sandbox, where the autostart folder is not the program's to write:
+// The autostart registration inside a Flatpak sandbox, where the autostart folder is not the program's to write:
 // the Background portal (org.freedesktop.portal.Background, RequestBackground with "autostart") asks
 // the desktop, which writes the entry itself. The entry is read back from the user's autostart folder
 // when the sandbox lets it be seen, else the portal's last answer stands.
-class BackgroundPortal final : public QObject, public LoginItem {
+class BackgroundPortal final : public QObject, public Autostart {
     Q_OBJECT
 public:
     // The longest the portal may take to answer (it may ask the user first).

@@ -187,7 +187,7 @@ QList<CalendarListing> EdsCalendarStore::calendars() const {
 }
 
 void EdsCalendarStore::onSettingChanged(const QString& key) {
-    if (key == QLatin1String(enabledKey)) {
+    if (key == QLatin1String(SettingsKeys::desktopCalendars)) {
         if (isSwitchedOn()) {
             start();
         } else {

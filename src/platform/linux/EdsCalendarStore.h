@@ -34,7 +34,6 @@ class EdsCalendarStore final : public CalendarStore {
 public:
     using Logger = std::function<void(const QString& line)>;
 
-    static constexpr const char* enabledKey = SettingsKeys::desktopCalendars;
     // What is read beyond the window asked for, so that the next windows, a little later, are read already.
     static constexpr double readBefore = 6 * 3600;
     static constexpr double readAfter = 24 * 3600;

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "common/AppIdentity.h"
-#include "common/LoginItem.h"
+#include "common/Autostart.h"
 
 #include <QString>
 #include <QStringList>
 
-// The login item as an XDG autostart entry: the desktop file app.wendrel.Wendrel.desktop in the user's
+// The autostart registration as an XDG autostart entry: the desktop file app.wendrel.Wendrel.desktop in the user's
 // autostart folder ($XDG_CONFIG_HOME/autostart) overrides one of the same name in the system's
 // ($XDG_CONFIG_DIRS/…/autostart). The program starts at login when the entry that applies exists and
 // is neither hidden nor disabled for GNOME.
-class XdgAutostart final : public LoginItem {
+class XdgAutostart final : public Autostart {
 public:
     static constexpr const char* fileName = WENDREL_APPLICATION_ID ".desktop";
 

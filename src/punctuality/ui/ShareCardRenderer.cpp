@@ -1,7 +1,7 @@
 #include "punctuality/ui/ShareCardRenderer.h"
 
 #include "punctuality/ReportImage.h"
-#include "punctuality/ui/PunctualityQml.h"
+#include "ui/QmlEngineSetup.h"
 #include "ui/ViewSnapshot.h"
 
 namespace {
@@ -35,7 +35,7 @@ ShareCardRenderer::Result renderView(const QUrl& source, const QByteArray& qml,
                                      const PunctualityReport& report, Instant now, Theme::Scheme scheme,
                                      qreal width, qreal scale) {
     ViewSnapshot snapshot;
-    setUpPunctualityQml(snapshot.engine());
+    setUpQmlEngine(snapshot.engine());
     const QVariantMap properties{
         {QStringLiteral("report"), QVariant::fromValue(report)},
         {QStringLiteral("now"), now.secondsSince1970() * 1000.0},

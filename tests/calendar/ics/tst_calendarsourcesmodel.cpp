@@ -34,6 +34,7 @@ private slots:
     void refusedLinksAreNotStored();
     void linkStateFollowsTheCacheAndTheLatestFetch();
     void removeDropsTheEntry();
+    void rowsFollowTheStoredCalendarsAndTheirChecks();
     void chooserAddsWhatWasChosen();
     void addressesAndTheirSuggestion();
 
@@ -41,8 +42,14 @@ private:
     std::unique_ptr<CalendarSourcesModel> makeModel(CalendarSourcesModel::Chooser chooser = {},
                                                     CalendarSourcesModel::AddressGuess guess = {});
     QString writeFile(const QString& name, const QByteArray& bytes) const;
+    // A row's roles by name.
     QVariantMap row(const CalendarSourcesModel& model, int index) const {
-        return model.sources().value(index).toMap();
+        QVariantMap values;
+        const QHash<int, QByteArray> roles = model.roleNames();
+        for (auto role = roles.cbegin(); role != roles.cend(); ++role) {
+            values.insert(QString::fromLatin1(role.value()), model.data(model.index(index), role.key()));
+        }
+        return values;
     }
     QString cacheFolder() const { return folder_->path() + QStringLiteral("/cache"); }
 
@@ -237,6 +244,43 @@ void CalendarSourcesModelTest::removeDropsTheEntry() {
     model->remove(2);
     model->remove(-1);
     QCOMPARE(settings_->calendarSources().size(), 2);
+}
+
+// A view's rows follow the setting, from this model or from elsewhere, and a refresh tells the views
+// that the states were read again.
+void CalendarSourcesModelTest::rowsFollowTheStoredCalendarsAndTheirChecks() {
+    TinyHttpServer server;
+    server.status = 500;
+    const QString link = server.url(QStringLiteral("/team.ics"));
+    const QString file = writeFile(QStringLiteral("work.ics"), calendarText);
+    settings_->setCalendarSources({file});
+    const auto model = makeModel();
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changedRows(model.get(), &QAbstractItemModel::dataChanged);
+    QCOMPARE(model->roleNames().value(CalendarSourcesModel::StateRole), QByteArray("state"));
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0), CalendarSourcesModel::KindRole).toString(), QStringLiteral("file"));
+
+    settings_->setCalendarSources({link, file});
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->data(model->index(0), CalendarSourcesModel::KindRole).toString(), QStringLiteral("link"));
+    QCOMPARE(model->data(model->index(0), CalendarSourcesModel::StateRole).toString(),
+             QStringLiteral("Not fetched yet"));
+
+    model->refresh();
+    QTRY_VERIFY(!model->checking());
+    QVERIFY(!changedRows.isEmpty());
+    const QList<QVariant> last = changedRows.last();
+    QCOMPARE(last.at(0).toModelIndex().row(), 0);
+    QCOMPARE(last.at(1).toModelIndex().row(), 1);
+    QVERIFY(model->data(model->index(0), CalendarSourcesModel::FailedRole).toBool());
+    QVERIFY(!model->data(model->index(1), CalendarSourcesModel::FailedRole).toBool());
+
+    model->remove(0);
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->data(model->index(0), CalendarSourcesModel::NameRole).toString(), file);
 }
 
 void CalendarSourcesModelTest::chooserAddsWhatWasChosen() {

@@ -1,6 +1,0 @@
-#include "customeffects/CustomEffectsNotifier.h"
-
-CustomEffectsNotifier& CustomEffectsNotifier::instance() {
-    static CustomEffectsNotifier notifier;
-    return notifier;
-}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "customeffects/CustomEffectState.h"
+#include "overlay/AlertOverlay.h"
+#include "overlay/ui/OverlayEffectWindow.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CustomEffectStore;
+class CustomEffectView;
+class QScreen;
+class QWindow;
+class Settings;
+class SystemServices;
+
+// The alert overlay on the real screens: one borderless, translucent, click-through window per screen
+// that stays above the user's windows and never takes focus. A built-in effect is drawn by an
+// OverlayEffectWindow on every screen; a script effect runs in a CustomEffectView that is itself the
+// window, on every screen or only the main one as the settings say. A failing script is replaced on the
+// spot by the edge glow on every screen, so that an alert is never lost to a broken script; why it
+// failed is kept in the effects store the overlay was given.
+//
+// Without a compositing manager a translucent window would be an opaque sheet over the user's work, so
+// every effect then shows as the edge glow in a band along the screen edges; the chosen effect returns
+// at the first show after a compositor has started.
+//
+// An alert's screen-sized images go back to the system as soon as they are freed, for the whole process
+// from the first overlay on (FreedMemory), so that a day of alerts leaves the program no larger.
+class ScreenOverlay final : public QObject, public AlertOverlay {
+    Q_OBJECT
+public:
+    // Whether translucent windows show what lies below them.
+    using TranslucencyProbe = std::function<bool()>;
+
+    // The probe defaults to asking the X server for a compositing manager. The references must outlive
+    // the overlay.
+    ScreenOverlay(Settings& settings, SystemServices& services, const Clock& clock, TimerSource& timers,
+                  CustomEffectStore& customEffects, TranslucencyProbe translucencyAvailable = {});
+    ~ScreenOverlay() override;
+
+    void show(const EffectChoice& choice, const QColor& color, bool critical, Instant target, double lead,
+              double intensity = 1.0, FailureHandler onCustomFailure = {}) override;
+    // A built-in effect, with no failure to report.
+    void show(AlertEffect effect, const QColor& color, bool critical, Instant target, double lead,
+              double intensity = 1.0);
+    void hide() override;
+
+    using AlertOverlay::preview;
+    void preview(AlertEffect effect, std::function<void()> then);
+
+    // The windows on screen, in the order of their screens; empty while nothing shows.
+    QList<QWindow*> windows() const;
+    // The script views on screen, one per window; empty while a built-in effect or nothing shows.
+    QList<CustomEffectView*> customViews() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct ScreenWindow;
+    // What the running script effect was last shown with, for its fallback and for reuse.
+    struct CustomShow {
+        QString id;
+        QString name;
+        CustomEffectState state;
+        FailureHandler onFailure;
+    };
+
+    void showBuiltIn(AlertEffect effect, const CustomEffectState& state,
+                     OverlayEffectWindow::Surface surface);
+    void showCustom(const CustomEffect& effect, const CustomEffectState& state, FailureHandler onFailure);
+    bool translucencyAvailable();
+    // The screens a script effect covers now.
+    QList<QScreen*> customScreens() const;
+    QList<QScreen*> coveredScreens() const;
+    void customFailed(quint64 generation, const QString& message);
+    void screenRemoved(QScreen* screen);
+
+    Settings& settings_;
+    SystemServices& services_;
+    CustomEffectStore& customEffects_;
+    TranslucencyProbe probe_;
+    std::vector<ScreenWindow> overlays_;
+    std::optional<CustomShow> custom_;
+    // Counts the shows that put up windows, so that a failure of a show that has ended is ignored.
+    quint64 generation_ = 0;
+    bool opaqueLogged_ = false;
+};
