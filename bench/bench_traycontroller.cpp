@@ -85,6 +85,7 @@ struct Controller {
             .panel = [](PanelModel&, const PanelCallbacks&) { return std::make_unique<RecordingPanel>(); },
             .overlay = [this] { return std::make_unique<RecordingOverlay>(*clock, *clock); },
             .onboarding = {},
+            .alertNotifier = {},
             .subscribeToWake = {},
             .openCustomEffects = {},
             .quit = {},

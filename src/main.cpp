@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "common/AppIdentity.h"
+#include "platform/linux/DisplayPlatform.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ std::unique_ptr<QCoreApplication> makeApplication(CommandApplication kind, int& 
     if (kind == CommandApplication::console) {
         return std::make_unique<QCoreApplication>(argc, argv);
     }
+    DisplayPlatform::apply();
     return std::make_unique<QApplication>(argc, argv);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notifications/AlertNotifier.h"
+#include "notifications/AlertNotifierCallbacks.h"
 #include "onboarding/OnboardingWindow.h"
 #include "panel/Panel.h"
 #include "tray/TrayIcon.h"
@@ -21,6 +23,9 @@ struct AppDesktop {
     std::function<std::unique_ptr<Panel>(PanelModel& model, const PanelCallbacks& callbacks)> panel;
     std::function<std::unique_ptr<AlertOverlay>()> overlay;
     std::function<std::unique_ptr<OnboardingWindow>()> onboarding;
+    // The alerts as desktop notifications too, where the tray icon and its panel may not show; unset or
+    // null: none.
+    std::function<std::unique_ptr<AlertNotifier>(AlertNotifierCallbacks callbacks)> alertNotifier;
     // Calls `woke` whenever the computer wakes, the screens wake or the screen is unlocked.
     std::function<void(std::function<void()> woke)> subscribeToWake;
     // Shows the custom effects window; it previews through the given function.

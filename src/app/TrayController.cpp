@@ -8,7 +8,9 @@
 #include "common/TimerSource.h"
 #include "customeffects/CustomEffectStore.h"
 #include "customeffects/EffectSelection.h"
+#include "notifications/AlertNoticeText.h"
 #include "overlay/AlertOverlay.h"
+#include "panel/SnoozeMenu.h"
 #include "presence/JoinDetector.h"
 #include "presence/MeetingPresence.h"
 #include "punctuality/TimelinessTracker.h"
@@ -49,6 +51,25 @@ void TrayController::launch() {
     });
     trayIcon_->setIcon(std::nullopt);
     panel_ = desktop_.panel(model_, panelCallbacks());
+    if (desktop_.alertNotifier) {
+        // The notification's buttons do what the panel's do, for the meeting the alert is for.
+        const PanelCallbacks panel = panelCallbacks();
+        notifier_ = desktop_.alertNotifier(AlertNotifierCallbacks{
+            .onJoin =
+                [self = QPointer(this), panel] {
+                    if (self && self->currentMeeting_) {
+                        panel.onJoin(*self->currentMeeting_);
+                    }
+                },
+            .onSnooze =
+                [self = QPointer(this), panel] {
+                    if (self) {
+                        panel.onSnooze(SnoozeMenu::buttonUntil(self->now()));
+                    }
+                },
+            .onNotJoining = panel.onNotJoining,
+        });
+    }
     app_.customEffects().installExamplesIfNeeded(settings);
 
     const bool hasAccess = app_.calendarMonitor().checkExistingAccess();
@@ -126,6 +147,7 @@ void TrayController::present(AlertLevel level, const std::optional<Meeting>& mee
     currentQuiet_ = quiet;
     model_.setLevel(snoozed ? AlertLevel::none : level);
     model_.setMeeting(meeting);
+    notify(level, meeting, snoozed, quiet);
 
     if (level == AlertLevel::none) {
         overlay_->hide();
@@ -160,6 +182,21 @@ void TrayController::present(AlertLevel level, const std::optional<Meeting>& mee
     } else {
         panel_->setDismissesOnClickOutside(false);
         showPanel(false);
+    }
+}
+
+// At the warning and at the start; a wrap-up, a snoozed or quiet alert and the end of one withdraw it.
+void TrayController::notify(AlertLevel level, const std::optional<Meeting>& meeting, bool snoozed,
+                            bool quiet) {
+    if (!notifier_) {
+        return;
+    }
+    const bool shown =
+        (level == AlertLevel::warning || level == AlertLevel::critical) && meeting && !snoozed && !quiet;
+    if (shown) {
+        notifier_->show(AlertNoticeText::notice(*meeting, level));
+    } else {
+        notifier_->withdraw();
     }
 }
 

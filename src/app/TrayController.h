@@ -73,6 +73,7 @@ private:
     Instant now() const;
     void updateCountdown(AlertLevel level);
     void present(AlertLevel level, const std::optional<Meeting>& meeting, bool snoozed, bool quiet);
+    void notify(AlertLevel level, const std::optional<Meeting>& meeting, bool snoozed, bool quiet);
     void recordJoin(const Meeting& meeting);
     void startOnboarding(OnboardingWindow::Step step);
     void dismissReport();
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<Panel> panel_;
     std::unique_ptr<OnboardingWindow> onboarding_;
+    std::unique_ptr<AlertNotifier> notifier_;
     std::unique_ptr<Timer> tickTimer_;
     std::unique_ptr<Timer> relayoutTimer_;
     std::unique_ptr<Timer> reportPanelTimer_;

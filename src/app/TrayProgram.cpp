@@ -8,20 +8,28 @@
 #include "common/Clock.h"
 #include "common/SystemServices.h"
 #include "customeffects/ui/CustomEffectsWindowController.h"
+#include "overlay/NoScreenOverlay.h"
 #include "overlay/ui/ScreenOverlay.h"
 #include "panel/ui/PanelWindow.h"
+#include "platform/linux/DesktopAlertNotifier.h"
 #include "platform/linux/DesktopNotification.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/linux/WakeSignals.h"
-#include "tray/SystemTrayIcon.h"
+#include "tray/DesktopTrayIcon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace {
+
+// Whether the windows are X11 windows (on X11 or through XWayland), which the overlay needs.
+bool onX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 // The desktop the controller shows things on. The tray icon is made at launch, when `delegate` is set.
 AppDesktop trayDesktop(Application& app, TrayController*& delegate, std::unique_ptr<WakeSignals>& wake) {
@@ -30,12 +38,11 @@ AppDesktop trayDesktop(Application& app, TrayController*& delegate, std::unique_
             [&app, &delegate](std::function<void()> onClick) {
                 // The settings live in the panel: both menu entries open it with focus.
                 const auto openPanel = [&delegate] { delegate->openPanel(); };
-                return std::make_unique<SystemTrayIcon>(
-                    app.timers(), app.settings(),
-                    SystemTrayIcon::Actions{
-                        .click = std::move(onClick), .open = openPanel, .settings = openPanel, .quit = [] {
-                            QCoreApplication::quit();
-                        }});
+                return makeDesktopTrayIcon(app.timers(), app.settings(),
+                                           SystemTrayIcon::Actions{.click = std::move(onClick),
+                                                                   .open = openPanel,
+                                                                   .settings = openPanel,
+                                                                   .quit = [] { QCoreApplication::quit(); }});
             },
         .panel =
             [&app](PanelModel& model, const PanelCallbacks& callbacks) {
@@ -46,12 +53,22 @@ AppDesktop trayDesktop(Application& app, TrayController*& delegate, std::unique_
                 settingsModel->setParent(window.get());
                 return window;
             },
-        .overlay =
-            [&app] {
-                return std::make_unique<ScreenOverlay>(app.settings(), app.services(), app.clock(),
-                                                       app.timers(), app.customEffects());
-            },
+        .overlay = [&app]() -> std::unique_ptr<AlertOverlay> {
+            if (!onX11()) {
+                return std::make_unique<NoScreenOverlay>(app.clock(), app.timers());
+            }
+            return std::make_unique<ScreenOverlay>(app.settings(), app.services(), app.clock(), app.timers(),
+                                                   app.customEffects());
+        },
         .onboarding = [&app, &delegate] { return DesktopOnboarding::make(app, *delegate); },
+        // Where the tray icon may not show, or no overlay can: the alert as a desktop notification too.
+        .alertNotifier = [&app](AlertNotifierCallbacks callbacks) -> std::unique_ptr<AlertNotifier> {
+            if (QSystemTrayIcon::isSystemTrayAvailable() && onX11()) {
+                return nullptr;
+            }
+            return std::make_unique<DesktopAlertNotifier>(
+                std::move(callbacks), [&app](const QString& line) { app.services().log(line); });
+        },
         .subscribeToWake =
             [&app, &wake](std::function<void()> woke) {
                 wake =
@@ -70,6 +87,17 @@ AppDesktop trayDesktop(Application& app, TrayController*& delegate, std::unique_
             },
         .quit = [] { QCoreApplication::quit(); },
     };
+}
+
+void warnWithoutX11(SystemServices& services) {
+    if (onX11()) {
+        return;
+    }
+    const QString message = QStringLiteral(
+        "This desktop offers no X11 display (XWayland), so Wendrel cannot lay its alert over the screens; "
+        "alerts come as notifications instead.");
+    services.log(QStringLiteral("Wendrel: no XWayland: ") + message);
+    DesktopNotification::show(QStringLiteral("Wendrel alerts as notifications"), message);
 }
 
 void warnWithoutTray(SystemServices& services) {
@@ -125,6 +153,7 @@ int run(const Options& options) {
                          [&delegate] { delegate.panelCallbacks().onOpenCustomEffects(); });
     }
     delegate.launch();
+    warnWithoutX11(app->services());
     warnWithoutTray(app->services());
     return QApplication::exec();
 }

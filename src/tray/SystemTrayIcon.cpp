@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "common/TimerSource.h"
+#include "tray/TrayMenu.h"
 #include "ui/Theme.h"
 
 #include <QCoreApplication>
@@ -19,17 +20,7 @@ SystemTrayIcon::SystemTrayIcon(TimerSource& timers, const Settings& settings, Ac
     , actions_(std::move(actions))
     , menu_(std::make_unique<QMenu>())
     , tray_(std::make_unique<QSystemTrayIcon>()) {
-    const auto addAction = [this](const QString& text, const std::function<void()>& action) {
-        QObject::connect(menu_->addAction(text), &QAction::triggered, this, [action] {
-            if (action) {
-                action();
-            }
-        });
-    };
-    addAction(tr("Open Wendrel"), actions_.open);
-    addAction(tr("Settings…"), actions_.settings);
-    menu_->addSeparator();
-    addAction(tr("Quit Wendrel"), actions_.quit);
+    TrayMenu::populate(*menu_, TrayMenu::entries(actions_.open, actions_.settings, actions_.quit));
     tray_->setContextMenu(menu_.get());
     QObject::connect(
         tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -97,12 +88,16 @@ QRect SystemTrayIcon::geometry() const {
 }
 
 QString SystemTrayIcon::tooltip() const {
-    const QString remaining = countdown_.trimmed();
+    return tooltipText(countdown_, meetingTitle_);
+}
+
+QString SystemTrayIcon::tooltipText(const QString& countdown, const QString& meetingTitle) {
+    const QString remaining = countdown.trimmed();
     if (remaining.isEmpty()) {
         return QStringLiteral("Wendrel");
     }
-    return meetingTitle_.isEmpty() ? tr("Next meeting in %1").arg(remaining)
-                                   : tr("%1 in %2").arg(meetingTitle_, remaining);
+    return meetingTitle.isEmpty() ? tr("Next meeting in %1").arg(remaining)
+                                  : tr("%1 in %2").arg(meetingTitle, remaining);
 }
 
 void SystemTrayIcon::refresh() {

@@ -49,6 +49,9 @@ public:
     // StatusNotifierItem pads every image to a square before sending it, so neither does.
     bool trayShowsWideIcons() const { return wideIcons_; }
 
+    // The tooltip: "Wendrel" without a countdown, else what it counts down to and how long.
+    static QString tooltipText(const QString& countdown, const QString& meetingTitle);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -74,6 +74,7 @@ struct Launch {
                                   const PanelCallbacks&) { return std::make_unique<RecordingPanel>(); },
                       .overlay = [this] { return std::make_unique<RecordingOverlay>(*clock, *clock); },
                       .onboarding = [this] { return std::make_unique<RecordingOnboarding>(onboarding); },
+                      .alertNotifier = {},
                       .subscribeToWake = {},
                       .openCustomEffects = {},
                       .quit = {},

@@ -21,6 +21,17 @@ AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* cl
 
 AlertEffectView::~AlertEffectView() = default;
 
+void AlertEffectView::setAnimation(AlertEffectAnimation animation) {
+    animation_ = std::move(animation);
+    update();
+}
+
+void AlertEffectView::setCanvas(QSize size, QPoint offset) {
+    canvasSize_ = size;
+    canvasOffset_ = offset;
+    update();
+}
+
 void AlertEffectView::paintEvent(QPaintEvent*) {
     const Instant date = animation_.frameDate(clock_->now());
     {
@@ -28,7 +39,8 @@ void AlertEffectView::paintEvent(QPaintEvent*) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        animation_.drawFrame(painter, QSizeF(size()), date, caches_.get());
+        painter.translate(-canvasOffset_);
+        animation_.drawFrame(painter, QSizeF(canvasSize()), date, caches_.get());
     }
     emit frameDrawn(AlertEffectAnimation::animationTime(date), animation_.progress(date));
     // QPaintDeviceWindow::update() marks the window dirty and asks for the next frame through

@@ -22,6 +22,14 @@ public:
     ~AlertEffectView() override;
 
     const AlertEffectAnimation& animation() const { return animation_; }
+    // Goes on drawing with `animation` from the next frame: the change from warning to critical keeps the
+    // window.
+    void setAnimation(AlertEffectAnimation animation);
+    // Draws the effect as on a canvas of `size` of which this window shows the part at `offset`: one of
+    // several windows that together cover a screen. Without a canvas the window is the whole canvas.
+    void setCanvas(QSize size, QPoint offset);
+    QSize canvasSize() const { return canvasSize_.isEmpty() ? size() : canvasSize_; }
+    QPoint canvasOffset() const { return canvasOffset_; }
 
 signals:
     // After each frame, with the animation time and progress it was drawn with.
@@ -34,6 +42,8 @@ protected:
 
 private:
     AlertEffectAnimation animation_;
+    QSize canvasSize_;
+    QPoint canvasOffset_;
     std::unique_ptr<Clock> ownClock_;
     const Clock* clock_;
     std::unique_ptr<RasterCaches> caches_;

@@ -196,6 +196,7 @@ private:
                     return overlay;
                 },
             .onboarding = {},
+            .alertNotifier = {},
             .subscribeToWake = {},
             .openCustomEffects = {},
             .quit = {},

@@ -20,6 +20,15 @@ QRegion OverlayEffectWindow::borderBand(QSize size) {
     return whole.subtracted(QRegion(whole.boundingRect().adjusted(inset, inset, -inset, -inset)));
 }
 
+QList<QRect> OverlayEffectWindow::edgeStrips(QRect screen) {
+    const int inset = std::min(bandWidth, std::min(screen.width(), screen.height()) / 2);
+    const int sides = screen.height() - 2 * inset;
+    return {QRect(screen.left(), screen.top(), screen.width(), inset),
+            QRect(screen.left(), screen.bottom() - inset + 1, screen.width(), inset),
+            QRect(screen.left(), screen.top() + inset, inset, sides),
+            QRect(screen.right() - inset + 1, screen.top() + inset, inset, sides)};
+}
+
 OverlayEffectWindow::OverlayEffectWindow(AlertEffectAnimation animation, Surface surface, const Clock* clock)
     : AlertEffectView(std::move(animation), clock)
     , surface_(surface) {
@@ -62,19 +71,21 @@ bool OverlayEffectWindow::event(QEvent* event) {
 
 void OverlayEffectWindow::paintEvent(QPaintEvent* event) {
     AlertEffectView::paintEvent(event);
-    if (surface_ == Surface::borderBand) {
+    if (surface_ != Surface::translucent) {
         // Under the glow, so that the band's translucent parts show a dark shade of the alert colour
         // instead of whatever the X server makes of their alpha.
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.setClipRegion(borderBand(size()));
+        painter.setClipRegion(borderBand(canvasSize()).translated(-canvasOffset()));
         painter.fillRect(QRect(QPoint(0, 0), size()), animation().color.darker(170));
     }
 }
 
 void OverlayEffectWindow::resizeEvent(QResizeEvent* event) {
     AlertEffectView::resizeEvent(event);
-    if (surface_ == Surface::borderBand) {
-        setMask(borderBand(event->size()));
+    if (surface_ != Surface::translucent) {
+        setMask(borderBand(canvasSize())
+                    .translated(-canvasOffset())
+                    .intersected(QRect(QPoint(0, 0), event->size())));
     }
 }

@@ -16,12 +16,16 @@
 class OverlayEffectWindow final : public AlertEffectView {
     Q_OBJECT
 public:
-    enum class Surface { translucent, borderBand };
+    // translucent: the whole screen; borderBand: one window cut to the band along the edges; edgeStrips:
+    // one of four windows that together make that band.
+    enum class Surface { translucent, borderBand, edgeStrips };
 
     // Points from each screen edge that a border band covers: the edge glow's stroke at its widest.
     static constexpr int bandWidth = 24;
     // The border band of a window of `size` points.
     static QRegion borderBand(QSize size);
+    // The four windows of the band along the edges of `screen`: top, bottom, left, right.
+    static QList<QRect> edgeStrips(QRect screen);
 
     OverlayEffectWindow(AlertEffectAnimation animation, Surface surface, const Clock* clock = nullptr);
     ~OverlayEffectWindow() override;

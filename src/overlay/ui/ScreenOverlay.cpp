@@ -4,17 +4,22 @@
 #include "common/SystemServices.h"
 #include "customeffects/ui/CustomEffectView.h"
 #include "platform/linux/FreedMemory.h"
+#include "platform/linux/X11KeepOnTop.h"
 #include "platform/linux/X11Overlay.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
+// Under X11 and XWayland an override-redirect window: no window manager frames, places, focuses or
+// restacks it, and compositors draw such windows above full-screen ones. It is kept on top by
+// X11KeepOnTop. The empty input region lets every click and pointer move through to the window below.
 constexpr Qt::WindowFlags overlayFlags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
                                          Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
-                                         Qt::WindowStaysOnTopHint;
+                                         Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 
 // A view reports its failure from its own queued call, so it goes with the next turn of the event loop.
 struct DeleteLater {
@@ -26,21 +31,33 @@ struct DeleteLater {
 // One screen's window: a built-in effect's window, or a script view that is its own window.
 struct ScreenOverlay::ScreenWindow {
     QPointer<QScreen> screen;
+    // The built-in effect's window; where the desktop needs the edge strips, the top one.
     std::unique_ptr<OverlayEffectWindow> builtIn;
+    // The other three edge strips.
+    std::vector<std::unique_ptr<OverlayEffectWindow>> strips;
     std::unique_ptr<CustomEffectView, DeleteLater> custom;
 
     QWindow* window() const { return builtIn ? builtIn.get() : custom->windowHandle(); }
+    QList<QWindow*> windows() const {
+        QList<QWindow*> list{window()};
+        for (const auto& strip : strips) {
+            list.append(strip.get());
+        }
+        return list;
+    }
 };
 
 ScreenOverlay::ScreenOverlay(Settings& settings, SystemServices& services, const Clock& clock,
                              TimerSource& timers, CustomEffectStore& customEffects,
-                             TranslucencyProbe translucencyAvailable)
+                             TranslucencyProbe translucencyAvailable, InputProbe inputPassesThrough)
     : AlertOverlay(clock, timers)
     , settings_(settings)
     , services_(services)
     , customEffects_(customEffects)
-    , probe_(translucencyAvailable ? std::move(translucencyAvailable) : X11Overlay::translucencyAvailable) {
+    , probe_(translucencyAvailable ? std::move(translucencyAvailable) : X11Overlay::translucencyAvailable)
+    , inputProbe_(inputPassesThrough ? std::move(inputPassesThrough) : X11Overlay::inputPassesThroughShapes) {
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenOverlay::screenRemoved);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenOverlay::screenAdded);
     // Each alert's screen images, and the web engine's for script effects, are megabytes per screen.
     FreedMemory::returnLargeBlocksWhenFreed();
 }
@@ -52,7 +69,9 @@ ScreenOverlay::~ScreenOverlay() {
 void ScreenOverlay::show(const EffectChoice& choice, const QColor& color, bool critical, Instant target,
                          double lead, double intensity, FailureHandler onCustomFailure) {
     const CustomEffectState state{critical, target, lead, color, intensity};
-    if (!translucencyAvailable()) {
+    if (!inputPassesThrough()) {
+        showBuiltIn(AlertEffects::defaultEffect, state, OverlayEffectWindow::Surface::edgeStrips);
+    } else if (!translucencyAvailable()) {
         showBuiltIn(AlertEffects::defaultEffect, state, OverlayEffectWindow::Surface::borderBand);
     } else if (const CustomEffect* effect = choice.customEffect()) {
         showCustom(*effect, state, std::move(onCustomFailure));
@@ -81,6 +100,19 @@ bool ScreenOverlay::translucencyAvailable() {
     return available;
 }
 
+bool ScreenOverlay::inputPassesThrough() {
+    if (inputProbe_()) {
+        return true;
+    }
+    if (!stripsLogged_) {
+        services_.log(QStringLiteral(
+            "Wendrel: this desktop does not let clicks through a window over the whole screen, so alerts "
+            "show as the edge glow in four windows along the screen edges instead of the chosen effect."));
+        stripsLogged_ = true;
+    }
+    return false;
+}
+
 void ScreenOverlay::hide() {
     ++generation_;
     custom_.reset();
@@ -90,10 +122,16 @@ void ScreenOverlay::hide() {
         }
     }
     for (ScreenWindow& overlay : overlays_) {
+        for (QWindow* window : overlay.windows()) {
+            keepOnTop_.remove(*window);
+        }
         if (overlay.custom) {
             overlay.custom->hide();
         } else {
             overlay.builtIn->destroy();
+            for (const auto& strip : overlay.strips) {
+                strip->destroy();
+            }
         }
     }
     overlays_.clear();
@@ -101,7 +139,6 @@ void ScreenOverlay::hide() {
 
 void ScreenOverlay::showBuiltIn(AlertEffect effect, const CustomEffectState& state,
                                 OverlayEffectWindow::Surface surface) {
-    hide();
     AlertEffectAnimation animation;
     animation.effect = effect;
     animation.color = state.color;
@@ -109,21 +146,67 @@ void ScreenOverlay::showBuiltIn(AlertEffect effect, const CustomEffectState& sta
     animation.target = state.target;
     animation.lead = state.lead;
     animation.intensity = state.intensity;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        auto window = std::make_unique<OverlayEffectWindow>(animation, surface);
-        window->setFlags(overlayFlags);
-        window->setScreen(screen);
-        window->setGeometry(screen->geometry());
-        if (surface == OverlayEffectWindow::Surface::borderBand) {
-            window->setMask(OverlayEffectWindow::borderBand(screen->geometry().size()));
+    // The same effect on the same screens: the windows stay, only what they draw changes, so that the
+    // change from warning to critical neither flickers nor disturbs the desktop.
+    const bool sameWindows =
+        !overlays_.empty() && coveredScreens() == QGuiApplication::screens() &&
+        std::all_of(overlays_.begin(), overlays_.end(), [&](const ScreenWindow& overlay) {
+            return overlay.builtIn && overlay.builtIn->surface() == surface &&
+                   overlay.builtIn->animation().effect == effect;
+        });
+    if (sameWindows) {
+        for (const ScreenWindow& overlay : overlays_) {
+            overlay.builtIn->setAnimation(animation);
+            for (const auto& strip : overlay.strips) {
+                strip->setAnimation(animation);
+            }
         }
-        connect(screen, &QScreen::geometryChanged, window.get(),
-                [w = window.get()](QRect geometry) { w->setGeometry(geometry); });
-        X11Overlay::prepare(*window);
-        window->installEventFilter(this);
-        window->show();
-        overlays_.push_back(ScreenWindow{screen, std::move(window), nullptr});
+        return;
     }
+    hide();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        addBuiltInWindow(screen, animation, surface);
+    }
+}
+
+std::unique_ptr<OverlayEffectWindow> ScreenOverlay::makeWindow(QScreen* screen, QRect part,
+                                                               const AlertEffectAnimation& animation,
+                                                               OverlayEffectWindow::Surface surface) {
+    auto window = std::make_unique<OverlayEffectWindow>(animation, surface);
+    window->setFlags(overlayFlags);
+    window->setScreen(screen);
+    const QRect geometry = screen->geometry();
+    if (part != geometry) {
+        window->setCanvas(geometry.size(), part.topLeft() - geometry.topLeft());
+    }
+    window->setGeometry(part);
+    if (surface != OverlayEffectWindow::Surface::translucent) {
+        window->setMask(OverlayEffectWindow::borderBand(geometry.size())
+                            .translated(geometry.topLeft() - part.topLeft())
+                            .intersected(QRect(QPoint(0, 0), part.size())));
+    }
+    X11Overlay::prepare(*window);
+    window->installEventFilter(this);
+    window->show();
+    keepOnTop_.add(*window);
+    return window;
+}
+
+void ScreenOverlay::addBuiltInWindow(QScreen* screen, const AlertEffectAnimation& animation,
+                                     OverlayEffectWindow::Surface surface) {
+    ScreenWindow overlay{screen, nullptr, {}, nullptr};
+    if (surface == OverlayEffectWindow::Surface::edgeStrips) {
+        const QList<QRect> parts = OverlayEffectWindow::edgeStrips(screen->geometry());
+        overlay.builtIn = makeWindow(screen, parts.constFirst(), animation, surface);
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            overlay.strips.push_back(makeWindow(screen, parts[i], animation, surface));
+        }
+    } else {
+        overlay.builtIn = makeWindow(screen, screen->geometry(), animation, surface);
+        connect(screen, &QScreen::geometryChanged, overlay.builtIn.get(),
+                [w = overlay.builtIn.get()](QRect geometry) { w->setGeometry(geometry); });
+    }
+    overlays_.push_back(std::move(overlay));
 }
 
 QList<QScreen*> ScreenOverlay::customScreens() const {
@@ -181,7 +264,8 @@ void ScreenOverlay::showCustom(const CustomEffect& effect, const CustomEffectSta
         X11Overlay::prepare(*view->windowHandle());
         view->windowHandle()->installEventFilter(this);
         view->show();
-        overlays_.push_back(ScreenWindow{screen, nullptr, std::move(view)});
+        keepOnTop_.add(*view->windowHandle());
+        overlays_.push_back(ScreenWindow{screen, nullptr, {}, std::move(view)});
     }
 }
 
@@ -211,8 +295,24 @@ bool ScreenOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void ScreenOverlay::screenAdded(QScreen* screen) {
+    // A screen plugged in during a built-in effect gets its window; a script keeps the screens it
+    // started on until the next show.
+    if (overlays_.empty() || !overlays_.front().builtIn) {
+        return;
+    }
+    const OverlayEffectWindow& shown = *overlays_.front().builtIn;
+    const AlertEffectAnimation animation = shown.animation();
+    addBuiltInWindow(screen, animation, shown.surface());
+}
+
 void ScreenOverlay::screenRemoved(QScreen* screen) {
     for (ScreenWindow& overlay : overlays_) {
+        if (overlay.screen == screen) {
+            for (QWindow* window : overlay.windows()) {
+                keepOnTop_.remove(*window);
+            }
+        }
         if (overlay.screen == screen && overlay.custom) {
             overlay.custom->stop();
             overlay.custom->hide();
@@ -224,7 +324,7 @@ void ScreenOverlay::screenRemoved(QScreen* screen) {
 QList<QWindow*> ScreenOverlay::windows() const {
     QList<QWindow*> list;
     for (const ScreenWindow& overlay : overlays_) {
-        list.append(overlay.window());
+        list.append(overlay.windows());
     }
     return list;
 }

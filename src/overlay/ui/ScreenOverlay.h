@@ -3,6 +3,7 @@
 #include "customeffects/CustomEffectState.h"
 #include "overlay/AlertOverlay.h"
 #include "overlay/ui/OverlayEffectWindow.h"
+#include "platform/linux/X11KeepOnTop.h"
 
 #include <QList>
 #include <QObject>
@@ -28,7 +29,9 @@ class SystemServices;
 //
 // Without a compositing manager a translucent window would be an opaque sheet over the user's work, so
 // every effect then shows as the edge glow in a band along the screen edges; the chosen effect returns
-// at the first show after a compositor has started.
+// at the first show after a compositor has started. Where the desktop sends clicks to a window whatever
+// its input region (X11 windows on Wayland compositors, through XWayland), no window may cover the middle
+// of a screen: every effect then shows as the edge glow in four strips along the screen edges.
 //
 // An alert's screen-sized images go back to the system as soon as they are freed, for the whole process
 // from the first overlay on (FreedMemory), so that a day of alerts leaves the program no larger.
@@ -37,11 +40,14 @@ class ScreenOverlay final : public QObject, public AlertOverlay {
 public:
     // Whether translucent windows show what lies below them.
     using TranslucencyProbe = std::function<bool()>;
+    // Whether a click on a window's part that its input region leaves out reaches the window below.
+    using InputProbe = std::function<bool()>;
 
-    // The probe defaults to asking the X server for a compositing manager. The references must outlive
-    // the overlay.
+    // The probes default to asking the X server for a compositing manager and whether it is XWayland. The
+    // references must outlive the overlay.
     ScreenOverlay(Settings& settings, SystemServices& services, const Clock& clock, TimerSource& timers,
-                  CustomEffectStore& customEffects, TranslucencyProbe translucencyAvailable = {});
+                  CustomEffectStore& customEffects, TranslucencyProbe translucencyAvailable = {},
+                  InputProbe inputPassesThrough = {});
     ~ScreenOverlay() override;
 
     void show(const EffectChoice& choice, const QColor& color, bool critical, Instant target, double lead,
@@ -80,13 +86,23 @@ private:
     QList<QScreen*> customScreens() const;
     QList<QScreen*> coveredScreens() const;
     void customFailed(quint64 generation, const QString& message);
+    bool inputPassesThrough();
+    std::unique_ptr<OverlayEffectWindow> makeWindow(QScreen* screen, QRect part,
+                                                    const AlertEffectAnimation& animation,
+                                                    OverlayEffectWindow::Surface surface);
+    void addBuiltInWindow(QScreen* screen, const AlertEffectAnimation& animation,
+                          OverlayEffectWindow::Surface surface);
+    void screenAdded(QScreen* screen);
     void screenRemoved(QScreen* screen);
 
     Settings& settings_;
     SystemServices& services_;
     CustomEffectStore& customEffects_;
     TranslucencyProbe probe_;
+    InputProbe inputProbe_;
+    bool stripsLogged_ = false;
     std::vector<ScreenWindow> overlays_;
+    X11KeepOnTop keepOnTop_;
     std::optional<CustomShow> custom_;
     // Counts the shows that put up windows, so that a failure of a show that has ended is ignored.
     quint64 generation_ = 0;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <array>
@@ -128,6 +129,24 @@ bool translucencyAvailable() {
     const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, atom->atom), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool inputPassesThroughShapes() {
+    xcb_connection_t* xcb = qtConnection();
+    if (xcb == nullptr) {
+        return true;
+    }
+    // XWayland names its outputs XWAYLAND0, XWAYLAND1, …; from version 23 it also has an extension of
+    // that name.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name().startsWith(QLatin1String("XWAYLAND"))) {
+            return false;
+        }
+    }
+    const char name[] = "XWAYLAND";
+    const ReplyPtr<xcb_query_extension_reply_t> extension(xcb_query_extension_reply(
+        xcb, xcb_query_extension(xcb, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return !extension || extension->present == 0;
 }
 
 } // namespace X11Overlay

@@ -21,4 +21,9 @@ void passInputThroughFrame(QWindow& window);
 // the _NET_WM_CM_S<n> selection of the display's screen; elsewhere always.
 bool translucencyAvailable();
 
+// Whether a click on the part of a window that its input region leaves out goes to the window below.
+// A real X server routes input by the input region; XWayland hands the compositor each window's whole
+// rectangle, so on Wayland compositors the window takes the click. True under other platforms.
+bool inputPassesThroughShapes();
+
 } // namespace X11Overlay

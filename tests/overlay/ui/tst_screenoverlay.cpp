@@ -90,6 +90,7 @@ private slots:
     void sameScriptKeepsItsWindowsAndGetsTheNewState();
     void switchingRemovesTheOldWindowsFirst_data();
     void switchingRemovesTheOldWindowsFirst();
+    void sameBuiltInKeepsItsWindowsAndGetsTheNewState();
     void previewRunsWarningThenCriticalThenHides();
     void restartedPreviewNeverCallsTheFirstThen();
     void hideDuringAPreviewLastsUntilItsNextStep();
@@ -251,7 +252,6 @@ void ScreenOverlayTest::switchingRemovesTheOldWindowsFirst_data() {
     const EffectChoice glow = script(QStringLiteral("glow"), QStringLiteral("glow-2d.js"));
     const EffectChoice other = script(QStringLiteral("other"), QStringLiteral("glow-2d.js"));
     QTest::newRow("built-in to built-in") << tint << radar;
-    QTest::newRow("the same built-in again") << tint << tint;
     QTest::newRow("built-in to script") << tint << glow;
     QTest::newRow("script to built-in") << glow << tint;
     QTest::newRow("script to another script") << glow << other;
@@ -270,6 +270,26 @@ void ScreenOverlayTest::switchingRemovesTheOldWindowsFirst() {
     tint.show(to, SystemColors::orange(), false, start + 120, 120);
     QCOMPARE(geometries(tint.windows()), screenGeometries());
     QCOMPARE(watcher.earlierGoneAtEachShow, QList<bool>(2, true));
+}
+
+void ScreenOverlayTest::sameBuiltInKeepsItsWindowsAndGetsTheNewState() {
+    SimulatedClock clock(start);
+    ScreenOverlay tint(settings_, services_, clock, clock, effects_, [] { return true; });
+    tint.show(EffectChoice::native(AlertEffect::tint), SystemColors::orange(), false, start + 120, 120);
+    const QList<QWindow*> warning = tint.windows();
+    QCOMPARE(warning.size(), 2);
+
+    ShowWatcher watcher(warning);
+    tint.show(EffectChoice::native(AlertEffect::tint), SystemColors::red(), true, start + 120, 120, 0.5);
+    QCOMPARE(tint.windows(), warning);
+    QCOMPARE(watcher.earlierGoneAtEachShow, QList<bool>());
+    for (QWindow* window : warning) {
+        QVERIFY(window->isVisible());
+        const AlertEffectAnimation& drawn = qobject_cast<OverlayEffectWindow*>(window)->animation();
+        QVERIFY(drawn.critical);
+        QCOMPARE(drawn.color, SystemColors::red());
+        QCOMPARE(drawn.intensity, 0.5);
+    }
 }
 
 void ScreenOverlayTest::previewRunsWarningThenCriticalThenHides() {

@@ -69,6 +69,31 @@ QRegion shape(xcb_window_t window, xcb_shape_kind_t kind) {
     return region;
 }
 
+// The top-level windows mapped on the root, bottom to top.
+QList<xcb_window_t> mappedStack() {
+    const ReplyPtr<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(xcb(), xcb_query_tree(xcb(), root()), nullptr));
+    QList<xcb_window_t> stack;
+    if (!tree) {
+        return stack;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(xcb(), xcb_get_window_attributes(xcb(), children[i]), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            stack.append(children[i]);
+        }
+    }
+    return stack;
+}
+
+bool overrideRedirect(xcb_window_t window) {
+    const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(xcb(), xcb_get_window_attributes(xcb(), window), nullptr));
+    return attributes && attributes->override_redirect != 0;
+}
+
 // The deepest window under the pointer, as the X server routes pointer events.
 xcb_window_t windowUnderPointer() {
     xcb_window_t window = root();
@@ -128,6 +153,8 @@ private slots:
     void cleanupTestCase();
     void onTheDesktop_data();
     void onTheDesktop();
+    void keepsItsWindowFromWarningToCritical();
+    void staysAboveAFullScreenWindowRaisedAfterIt();
 
 private:
     void startCompositor();
@@ -208,8 +235,10 @@ void ScreenOverlayX11Test::onTheDesktop() {
     const auto id = static_cast<xcb_window_t>(overlay->winId());
     const xcb_window_t workId = static_cast<xcb_window_t>(work_->winId());
 
-    // The window manager's view of it.
-    QTRY_VERIFY(windowProperty(root(), "_NET_CLIENT_LIST_STACKING").endsWith(id));
+    // No window manager frames, focuses or restacks it: it is the topmost window of the screen.
+    QVERIFY(overrideRedirect(id));
+    QTRY_VERIFY(mappedStack().endsWith(id));
+    QVERIFY(!windowProperty(root(), "_NET_CLIENT_LIST_STACKING").contains(id));
     QCOMPARE(windowProperty(id, "_NET_WM_WINDOW_TYPE").value(0), atom("_NET_WM_WINDOW_TYPE_NOTIFICATION"));
     const QList<quint32> states = windowProperty(id, "_NET_WM_STATE");
     for (const char* state :
@@ -250,9 +279,68 @@ void ScreenOverlayX11Test::onTheDesktop() {
     QVERIFY2(alert.red() > belowColor.red() + 60, qPrintable(alert.name()));
 
     tint.hide();
-    QTRY_VERIFY(!windowProperty(root(), "_NET_CLIENT_LIST_STACKING").contains(id));
+    QTRY_VERIFY(!mappedStack().contains(id));
     QTest::qWait(300);
     QCOMPARE(screenImage().pixelColor(edge), belowColor);
+}
+
+void ScreenOverlayX11Test::keepsItsWindowFromWarningToCritical() {
+    SimulatedClock clock(start);
+    ScreenOverlay overlay(settings_, services_, clock, clock, effects_);
+    overlay.show(AlertEffect::edgeGlow, SystemColors::orange(), false, start, 120);
+    QCOMPARE(overlay.windows().size(), 1);
+    QWindow* warning = overlay.windows().constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(warning, 20000));
+    const auto id = static_cast<xcb_window_t>(warning->winId());
+
+    overlay.show(AlertEffect::edgeGlow, SystemColors::red(), true, start, 120);
+    QCOMPARE(overlay.windows(), QList<QWindow*>{warning});
+    QCOMPARE(static_cast<xcb_window_t>(warning->winId()), id);
+    const auto* drawn = qobject_cast<OverlayEffectWindow*>(warning);
+    QVERIFY(drawn != nullptr);
+    QVERIFY(drawn->animation().critical);
+    QCOMPARE(drawn->animation().color, SystemColors::red());
+    QCOMPARE(windowProperty(root(), "_NET_ACTIVE_WINDOW"), QList<quint32>{quint32(work_->winId())});
+
+    // Another effect is drawn by a window made for it.
+    overlay.show(AlertEffect::radar, SystemColors::red(), true, start, 120);
+    QCOMPARE(overlay.windows().size(), 1);
+    QCOMPARE(qobject_cast<OverlayEffectWindow*>(overlay.windows().constFirst())->animation().effect,
+             AlertEffect::radar);
+}
+
+void ScreenOverlayX11Test::staysAboveAFullScreenWindowRaisedAfterIt() {
+    startCompositor();
+    SimulatedClock clock(start);
+    ScreenOverlay overlay(settings_, services_, clock, clock, effects_);
+    overlay.show(AlertEffect::edgeGlow, SystemColors::red(), true, start, 120);
+    QWindow* shown = overlay.windows().constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(shown, 20000));
+    const auto id = static_cast<xcb_window_t>(shown->winId());
+    QTRY_VERIFY(mappedStack().endsWith(id));
+
+    // A player made full screen and raised after the alert came up.
+    WorkWindow player;
+    player.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&player, 20000));
+    player.raise();
+    player.requestActivate();
+    const auto playerId = static_cast<xcb_window_t>(player.winId());
+    QTRY_VERIFY(windowProperty(playerId, "_NET_WM_STATE").contains(atom("_NET_WM_STATE_FULLSCREEN")));
+    QTRY_VERIFY(mappedStack().endsWith(id));
+    QVERIFY(mappedStack().size() >= 2);
+
+    // The alert shows over it, and the player keeps its clicks and its focus.
+    QTest::qWait(500);
+    const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+    QVERIFY2(screenImage().pixelColor(3, middle.y()).red() > belowColor.red() + 60,
+             "no alert over the player");
+    QCOMPARE(screenImage().pixelColor(middle), belowColor);
+    QCursor::setPos(middle);
+    QTRY_COMPARE(windowUnderPointer(), playerId);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")}), 0);
+    QTRY_COMPARE(player.presses, 1);
+    QTRY_COMPARE(windowProperty(root(), "_NET_ACTIVE_WINDOW"), QList<quint32>{quint32(playerId)});
 }
 
 QTEST_MAIN(ScreenOverlayX11Test)

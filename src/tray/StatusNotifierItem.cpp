@@ -1,0 +1,117 @@
+#include "tray/StatusNotifierItem.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+StatusNotifierItem::StatusNotifierItem(QString id, QDBusObjectPath menu, Clicks clicks, QObject* parent)
+    : QObject(parent)
+    , id_(std::move(id))
+    , menu_(std::move(menu))
+    , clicks_(std::move(clicks)) {
+    registerStatusNotifierTypes();
+}
+
+void StatusNotifierItem::setImage(const TrayIconImage& image) {
+    TrayIconImage next = image;
+    next.countdown.clear();
+    if (next == image_) {
+        return;
+    }
+    image_ = next;
+    pixmaps_.reset();
+    if (announcing_) {
+        emit NewIcon();
+    }
+}
+
+void StatusNotifierItem::setStatus(const QString& status) {
+    if (status == status_) {
+        return;
+    }
+    status_ = status;
+    if (announcing_) {
+        emit NewStatus(status_);
+    }
+}
+
+void StatusNotifierItem::setToolTipText(const QString& description) {
+    if (description == toolTipText_) {
+        return;
+    }
+    toolTipText_ = description;
+    if (announcing_) {
+        emit NewToolTip();
+    }
+}
+
+void StatusNotifierItem::setLabel(const QString& label) {
+    if (label == label_) {
+        return;
+    }
+    label_ = label;
+    if (announcing_) {
+        emit XAyatanaNewLabel(label_, labelGuide());
+    }
+}
+
+void StatusNotifierItem::setAnnouncing(bool announcing) {
+    if (announcing == announcing_) {
+        return;
+    }
+    announcing_ = announcing;
+    // A host that read the item while it was quiet has an old picture.
+    if (announcing_) {
+        emit NewIcon();
+    }
+}
+
+QList<qreal> StatusNotifierItem::imageScales() {
+    QList<qreal> scales{1, 2};
+    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const qreal primary = screen ? screen->devicePixelRatio() : 1;
+    if (!scales.contains(primary) && primary > 0) {
+        scales << primary;
+        std::sort(scales.begin(), scales.end());
+    }
+    return scales;
+}
+
+QList<StatusNotifierPixmap> StatusNotifierItem::iconPixmap() const {
+    if (!pixmaps_) {
+        QList<StatusNotifierPixmap> pixmaps;
+        for (const qreal scale : imageScales()) {
+            pixmaps << StatusNotifierPixmap::fromImage(image_.render(scale));
+        }
+        pixmaps_ = pixmaps;
+    }
+    return *pixmaps_;
+}
+
+StatusNotifierToolTip StatusNotifierItem::toolTip() const {
+    return StatusNotifierToolTip{.iconName = {}, .icon = {}, .title = title(), .description = toolTipText_};
+}
+
+void StatusNotifierItem::Activate(int x, int y) {
+    if (clicks_.activate) {
+        clicks_.activate(QPoint(x, y));
+    }
+}
+
+void StatusNotifierItem::SecondaryActivate(int x, int y) {
+    if (clicks_.secondaryActivate) {
+        clicks_.secondaryActivate(QPoint(x, y));
+    }
+}
+
+void StatusNotifierItem::ContextMenu(int x, int y) {
+    if (clicks_.contextMenu) {
+        clicks_.contextMenu(QPoint(x, y));
+    }
+}
+
+// The scroll wheel over the icon means nothing to Wendrel.
+void StatusNotifierItem::Scroll(int, const QString&) {}
+
+// Hosts on Wayland pass a token for activating a window; the panel opens without one.
+void StatusNotifierItem::ProvideXdgActivationToken(const QString&) {}
