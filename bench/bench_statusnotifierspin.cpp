@@ -1,6 +1,6 @@
 // The CPU time of the tray program's own StatusNotifierItem while its beacon spins for ten seconds, with
 // a host registered and reading every icon it is told of, with a watcher but no host, and standing still.
-// Run on a session bus of its own: dbus-run-session -- ./measure_sni_spin
+// Run on a session bus of its own: dbus-run-session -- ./bench_statusnotifierspin
 // The watcher and host run in a second process (this program with "--watcher"), so that their work is
 // not counted against the item; that process reports its own CPU time too.
 #include "common/Colors.h"
@@ -150,7 +150,7 @@ int main(int argc, char* argv[]) {
         return runWatcher(arguments.value(2) == QLatin1String("host"), arguments.value(3).toInt());
     }
     if (!QDBusConnection::sessionBus().isConnected()) {
-        std::fprintf(stderr, "measure_sni_spin: no session bus; run it under dbus-run-session\n");
+        std::fprintf(stderr, "bench_statusnotifierspin: no session bus; run it under dbus-run-session\n");
         return 1;
     }
     const int seconds = 10;
@@ -170,4 +170,4 @@ int main(int argc, char* argv[]) {
     return 0;
 }
 
-#include "measure_sni_spin.moc"
+#include "bench_statusnotifierspin.moc"

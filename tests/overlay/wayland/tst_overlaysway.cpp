@@ -1,0 +1,302 @@
+#include "support/WendrelProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int vncPort = 5917;
+const QSize firstScreen(1280, 720);
+
+// Whether a colour is the alert's: every colour of the glow is mostly red or orange.
+bool warm(QColor color) {
+    return color.red() > color.blue() + 60;
+}
+
+// Moves the pointer of a VNC server (security None) to `point` and clicks the left button.
+bool vncClick(QPoint point) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), vncPort);
+    if (!socket.waitForConnected(5000)) {
+        return false;
+    }
+    const auto read = [&socket](qint64 size) {
+        QByteArray data;
+        while (data.size() < size && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(5000))) {
+            data += socket.read(size - data.size());
+        }
+        return data;
+    };
+    read(12);
+    socket.write("RFB 003.008\n");
+    const QByteArray count = read(1);
+    if (count.isEmpty() || !read(static_cast<uchar>(count[0])).contains('\x01')) {
+        return false;
+    }
+    socket.write(QByteArray(1, '\x01'));
+    read(4);
+    socket.write(QByteArray(1, '\x01'));
+    const QByteArray init = read(24);
+    if (init.size() < 24) {
+        return false;
+    }
+    const quint32 nameLength = (quint32(uchar(init[20])) << 24) | (quint32(uchar(init[21])) << 16) |
+                               (quint32(uchar(init[22])) << 8) | quint32(uchar(init[23]));
+    read(nameLength);
+    const auto pointer = [&socket, point](char buttons) {
+        QByteArray event(6, '\0');
+        event[0] = 5;
+        event[1] = buttons;
+        event[2] = char(point.x() >> 8);
+        event[3] = char(point.x() & 0xff);
+        event[4] = char(point.y() >> 8);
+        event[5] = char(point.y() & 0xff);
+        socket.write(event);
+        socket.flush();
+        QThread::msleep(120);
+    };
+    pointer(0);
+    pointer(1);
+    pointer(0);
+    socket.disconnectFromHost();
+    return true;
+}
+
+} // namespace
+
+// The overlay on sway, a wlroots compositor running headless, through XWayland: over an ordinary and a
+// full-screen native window (wev, which logs the pointer and keyboard events it gets), whether it
+// shows, lets a click at the screen's centre reach the window below and leaves it the keyboard; and one
+// overlay per screen with two screens. sway refuses to run as root: as root the test runs it, and
+// everything that talks to it, as the user nobody. One compositor serves every case.
+class OverlaySwayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void clicksPassAndFocusStays_data();
+    void clicksPassAndFocusStays();
+    void everyScreenGetsItsOverlay();
+
+private:
+    // Runs `program` as the compositor's user, in its session.
+    void start(QProcess& process, const QString& program, const QStringList& arguments,
+               const QString& output = {});
+    QByteArray sway(const QStringList& arguments);
+    QImage screenshot();
+    void preview(QProcess& process);
+
+    QTemporaryDir folder_;
+    QString runtime_;
+    QProcessEnvironment session_;
+    QString wendrel_;
+    QProcess compositor_;
+    QProcess wev_;
+    QProcess vnc_;
+    bool asNobody_ = false;
+};
+
+void OverlaySwayTest::start(QProcess& process, const QString& program, const QStringList& arguments,
+                            const QString& output) {
+    process.setProcessEnvironment(session_);
+    if (!output.isEmpty()) {
+        process.setStandardOutputFile(output);
+        process.setStandardErrorFile(output);
+    }
+    if (asNobody_) {
+        process.start(QStringLiteral("setpriv"),
+                      QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--"), program} +
+                          arguments);
+    } else {
+        process.start(program, arguments);
+    }
+}
+
+QByteArray OverlaySwayTest::sway(const QStringList& arguments) {
+    QProcess message;
+    start(message, QStringLiteral("swaymsg"), arguments);
+    message.waitForFinished(10000);
+    return message.readAllStandardOutput();
+}
+
+QImage OverlaySwayTest::screenshot() {
+    const QString file = folder_.filePath(QStringLiteral("screen.png"));
+    QFile::remove(file);
+    QProcess grim;
+    start(grim, QStringLiteral("grim"), {file});
+    grim.waitForFinished(10000);
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+void OverlaySwayTest::preview(QProcess& process) {
+    // As the tray program would start on this desktop: DISPLAY from XWayland and no platform asked for.
+    start(process, wendrel_, {QStringLiteral("preview"), QStringLiteral("edgeGlow")},
+          folder_.filePath(QStringLiteral("preview.log")));
+    QVERIFY(process.waitForStarted());
+}
+
+void OverlaySwayTest::initTestCase() {
+    for (const char* tool : {"sway", "wev", "wayvnc", "grim", "Xwayland"}) {
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+    }
+    asNobody_ = geteuid() == 0;
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(!asNobody_ || nobody != nullptr);
+    QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther);
+    runtime_ = folder_.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime_));
+    if (asNobody_) {
+        QCOMPARE(::chown(QFile::encodeName(runtime_).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    QFile::setPermissions(runtime_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The program, where the compositor's user can run it.
+    wendrel_ = folder_.filePath(QStringLiteral("wendrel"));
+    QVERIFY(QFile::copy(wendrelExecutable(), wendrel_));
+    QFile::setPermissions(wendrel_,
+                          QFile::permissions(wendrel_) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+
+    QFile config(folder_.filePath(QStringLiteral("sway-config")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("output HEADLESS-1 resolution 1280x720 position 0 0 bg #224466 solid_color\n"
+                 "xwayland enable\ndefault_border none\nfocus_follows_mouse no\n");
+    config.close();
+
+    session_ = QProcessEnvironment();
+    for (const char* name : {"PATH", "LANG"}) {
+        session_.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
+    session_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_);
+    session_.insert(QStringLiteral("HOME"), folder_.path());
+    session_.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    session_.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    session_.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    start(compositor_, QStringLiteral("sway"), {QStringLiteral("-c"), config.fileName()},
+          folder_.filePath(QStringLiteral("sway.log")));
+    QVERIFY(compositor_.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QDir(runtime_).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(runtime_).entryList({QStringLiteral("wayland-?")}, QDir::System).isEmpty(),
+                             20000);
+    session_.insert(QStringLiteral("SWAYSOCK"),
+                    QDir(runtime_).filePath(
+                        QDir(runtime_).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System).first()));
+    session_.insert(QStringLiteral("WAYLAND_DISPLAY"),
+                    QDir(runtime_).entryList({QStringLiteral("wayland-?")}, QDir::System).first());
+    session_.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    // sway starts XWayland for the first X client and gives its children the display's name.
+    const QString displayFile = folder_.filePath(QStringLiteral("display"));
+    sway({QStringLiteral("exec"), QStringLiteral("echo $DISPLAY > ") + displayFile});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(displayFile).size() > 1, 10000);
+    QFile display(displayFile);
+    QVERIFY(display.open(QIODevice::ReadOnly));
+    session_.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.readAll().trimmed()));
+
+    start(wev_, QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("wev")},
+          folder_.filePath(QStringLiteral("wev.log")));
+    QTRY_VERIFY_WITH_TIMEOUT(sway({QStringLiteral("-t"), QStringLiteral("get_tree")}).contains("\"wev\""),
+                             10000);
+    start(vnc_, QStringLiteral("wayvnc"),
+          {QStringLiteral("-o"), QStringLiteral("HEADLESS-1"), QStringLiteral("127.0.0.1"),
+           QString::number(vncPort)},
+          folder_.filePath(QStringLiteral("wayvnc.log")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), vncPort);
+            return probe.waitForConnected(200);
+        }(),
+        10000);
+}
+
+void OverlaySwayTest::cleanupTestCase() {
+    for (QProcess* process : {&vnc_, &wev_, &compositor_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            process->waitForFinished(3000);
+            process->kill();
+        }
+    }
+}
+
+void OverlaySwayTest::clicksPassAndFocusStays_data() {
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("over an ordinary window") << false;
+    QTest::newRow("over a full-screen window") << true;
+}
+
+void OverlaySwayTest::clicksPassAndFocusStays() {
+    QFETCH(bool, fullScreen);
+    sway({QStringLiteral("[app_id=wev] fullscreen ") +
+          (fullScreen ? QStringLiteral("enable") : QStringLiteral("disable"))});
+    const QPoint middle(firstScreen.width() / 2, firstScreen.height() / 2);
+    QTest::qWait(500);
+    const QImage before = screenshot();
+    QVERIFY(!before.isNull());
+
+    QFile events(folder_.filePath(QStringLiteral("wev.log")));
+    QVERIFY(events.open(QIODevice::ReadOnly));
+    events.seek(events.size());
+    QProcess shown;
+    preview(shown);
+    // The warning stage runs four seconds.
+    QTest::qWait(2500);
+    const QImage alert = screenshot();
+    QVERIFY2(warm(alert.pixelColor(3, middle.y())), "no alert along the left edge");
+    QVERIFY2(warm(alert.pixelColor(middle.x(), 3)), "no alert along the top edge");
+    QCOMPARE(alert.pixelColor(middle), before.pixelColor(middle));
+
+    QVERIFY(vncClick(middle));
+    QTest::qWait(500);
+    const QByteArray got = events.readAll();
+    QVERIFY2(got.contains("button: 272 (left), state: 1 (pressed)"), got.constData());
+    QVERIFY2(!got.contains("wl_keyboard] leave"), "the window below lost the keyboard");
+    QVERIFY(shown.waitForFinished(20000));
+    QCOMPARE(shown.exitCode(), 0);
+    // Warning and critical passed without the window below losing the keyboard.
+    QVERIFY(!events.readAll().contains("wl_keyboard] leave"));
+}
+
+void OverlaySwayTest::everyScreenGetsItsOverlay() {
+    sway({QStringLiteral("[app_id=wev] fullscreen disable")});
+    // A second screen of another size, right of the first (sway gives a new headless output 1920 × 1080).
+    sway({QStringLiteral("create_output")});
+    QTest::qWait(1000);
+    QProcess shown;
+    preview(shown);
+    QTest::qWait(2500);
+    const QImage alert = screenshot();
+    QCOMPARE(alert.height(), 1080);
+    QVERIFY(alert.width() > firstScreen.width() + 400);
+    const QRect first(QPoint(0, 0), firstScreen);
+    const QRect second(firstScreen.width(), 0, alert.width() - firstScreen.width(), 1080);
+    // Each screen's four edges, and nothing in its middle or below the smaller one.
+    for (const QRect& screen : {first, second}) {
+        const QPoint centre = screen.center();
+        for (const QPoint edge :
+             {QPoint(screen.left() + 3, centre.y()), QPoint(centre.x(), screen.top() + 3),
+              QPoint(screen.right() - 3, centre.y()), QPoint(centre.x(), screen.bottom() - 3)}) {
+            QVERIFY2(warm(alert.pixelColor(edge)),
+                     qPrintable(QStringLiteral("no alert at %1,%2").arg(edge.x()).arg(edge.y())));
+        }
+        QVERIFY(!warm(alert.pixelColor(centre)));
+    }
+    QVERIFY(!warm(alert.pixelColor(first.center().x(), first.bottom() + 100)));
+    QVERIFY(shown.waitForFinished(20000));
+}
+
+QTEST_GUILESS_MAIN(OverlaySwayTest)
+#include "tst_overlaysway.moc"
