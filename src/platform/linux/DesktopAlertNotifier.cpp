@@ -1,7 +1,6 @@
 #include "platform/linux/DesktopAlertNotifier.h"
 
 #include "common/AppIdentity.h"
-#include "panel/SnoozeMenu.h"
 
 #include <QDBusError>
 #include <QDBusPendingCallWatcher>
@@ -134,7 +133,8 @@ void DesktopAlertNotifier::notify(const AlertNotice& notice) {
     if (notice.canJoin) {
         actions << joinAction << QStringLiteral("Join");
     }
-    actions << snoozeAction << SnoozeMenu::label() << notJoiningAction << QStringLiteral("Not joining");
+    actions << snoozeAction << QStringLiteral("Snooze 2 min") << notJoiningAction
+            << QStringLiteral("Not joining");
     const QVariantMap hints{
         {QStringLiteral("urgency"), QVariant::fromValue(uchar(notice.critical ? 2 : 1))},
         {QStringLiteral("desktop-entry"), QString::fromLatin1(AppIdentity::applicationId)},

@@ -1,5 +1,5 @@
 // The notification of an alert: its title, its body from the meeting, and what it offers.
-#include "notifications/AlertNoticeText.h"
+#include "panel/AlertNoticeText.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "notifications/AlertNoticeText.h"
+#include "panel/AlertNoticeText.h"
 
 #include "panel/MeetingTimeText.h"
 #include "panel/PanelContent.h"
