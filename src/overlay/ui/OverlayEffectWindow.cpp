@@ -71,7 +71,7 @@ bool OverlayEffectWindow::event(QEvent* event) {
 
 void OverlayEffectWindow::paintEvent(QPaintEvent* event) {
     AlertEffectView::paintEvent(event);
-    if (surface_ != Surface::translucent) {
+    if (surface_ == Surface::borderBand || surface_ == Surface::opaqueEdgeStrips) {
         // Under the glow, so that the band's translucent parts show a dark shade of the alert colour
         // instead of whatever the X server makes of their alpha.
         QPainter painter(this);

@@ -16,9 +16,10 @@
 class OverlayEffectWindow final : public AlertEffectView {
     Q_OBJECT
 public:
-    // translucent: the whole screen; borderBand: one window cut to the band along the edges; edgeStrips:
-    // one of four windows that together make that band.
-    enum class Surface { translucent, borderBand, edgeStrips };
+    // translucent: the whole screen; borderBand: one opaque window cut to the band along the edges;
+    // edgeStrips: one of four translucent windows that together make that band; opaqueEdgeStrips: the
+    // same without a compositing manager.
+    enum class Surface { translucent, borderBand, edgeStrips, opaqueEdgeStrips };
 
     // Points from each screen edge that a border band covers: the edge glow's stroke at its widest.
     static constexpr int bandWidth = 24;

@@ -70,7 +70,9 @@ void ScreenOverlay::show(const EffectChoice& choice, const QColor& color, bool c
                          double lead, double intensity, FailureHandler onCustomFailure) {
     const CustomEffectState state{critical, target, lead, color, intensity};
     if (!inputPassesThrough()) {
-        showBuiltIn(AlertEffects::defaultEffect, state, OverlayEffectWindow::Surface::edgeStrips);
+        showBuiltIn(AlertEffects::defaultEffect, state,
+                    translucencyAvailable() ? OverlayEffectWindow::Surface::edgeStrips
+                                            : OverlayEffectWindow::Surface::opaqueEdgeStrips);
     } else if (!translucencyAvailable()) {
         showBuiltIn(AlertEffects::defaultEffect, state, OverlayEffectWindow::Surface::borderBand);
     } else if (const CustomEffect* effect = choice.customEffect()) {
@@ -195,7 +197,8 @@ std::unique_ptr<OverlayEffectWindow> ScreenOverlay::makeWindow(QScreen* screen, 
 void ScreenOverlay::addBuiltInWindow(QScreen* screen, const AlertEffectAnimation& animation,
                                      OverlayEffectWindow::Surface surface) {
     ScreenWindow overlay{screen, nullptr, {}, nullptr};
-    if (surface == OverlayEffectWindow::Surface::edgeStrips) {
+    if (surface == OverlayEffectWindow::Surface::edgeStrips ||
+        surface == OverlayEffectWindow::Surface::opaqueEdgeStrips) {
         const QList<QRect> parts = OverlayEffectWindow::edgeStrips(screen->geometry());
         overlay.builtIn = makeWindow(screen, parts.constFirst(), animation, surface);
         for (qsizetype i = 1; i < parts.size(); ++i) {
