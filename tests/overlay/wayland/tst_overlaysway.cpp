@@ -11,6 +11,7 @@
 #include <QThread>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +155,12 @@ void OverlaySwayTest::initTestCase() {
     asNobody_ = geteuid() == 0;
     const passwd* nobody = getpwnam("nobody");
     QVERIFY(!asNobody_ || nobody != nullptr);
+    if (asNobody_) {
+        // XWayland's socket goes into the shared X socket folder. Made by the compositor's user it would
+        // be closed to every other X server of the machine, so it is made here as the X servers expect.
+        QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
+        QCOMPARE(::chmod("/tmp/.X11-unix", 01777), 0);
+    }
     QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                               QFileDevice::WriteOther | QFileDevice::ExeOther);
