@@ -22,6 +22,7 @@ void StatusNotifierItem::setImage(const TrayIconImage& image) {
     pixmaps_.reset();
     if (announcing_) {
         emit NewIcon();
+        emit NewAttentionIcon();
     }
 }
 
@@ -63,6 +64,7 @@ void StatusNotifierItem::setAnnouncing(bool announcing) {
     // A host that read the item while it was quiet has an old picture.
     if (announcing_) {
         emit NewIcon();
+        emit NewAttentionIcon();
     }
 }
 

@@ -27,7 +27,9 @@ class StatusNotifierItem final : public QObject {
     Q_PROPERTY(QString OverlayIconName READ emptyText)
     Q_PROPERTY(QList<StatusNotifierPixmap> OverlayIconPixmap READ noPixmaps)
     Q_PROPERTY(QString AttentionIconName READ emptyText)
-    Q_PROPERTY(QList<StatusNotifierPixmap> AttentionIconPixmap READ noPixmaps)
+    // Hosts show the attention icon while the status is NeedsAttention (swaybar shows nothing without one):
+    // it is the same beacon.
+    Q_PROPERTY(QList<StatusNotifierPixmap> AttentionIconPixmap READ iconPixmap)
     Q_PROPERTY(QString AttentionMovieName READ emptyText)
     Q_PROPERTY(StatusNotifierToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
