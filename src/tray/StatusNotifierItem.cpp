@@ -82,10 +82,26 @@ QList<qreal> StatusNotifierItem::imageScales() {
 QList<StatusNotifierPixmap> StatusNotifierItem::iconPixmap() const {
     if (!pixmaps_) {
         QList<StatusNotifierPixmap> pixmaps;
+        QList<StatusNotifierPixmap> squares;
         for (const qreal scale : imageScales()) {
-            pixmaps << StatusNotifierPixmap::fromImage(image_.render(scale));
+            const QImage image = image_.render(scale);
+            pixmaps << StatusNotifierPixmap::fromImage(image);
+            // Some hosts (swaybar) read square pixmaps only: the wide beacon also comes centred on a square.
+            if (image.width() != image.height()) {
+                const QImage wide = image.convertToFormat(QImage::Format_ARGB32);
+                const int side = std::max(wide.width(), wide.height());
+                QImage square(side, side, QImage::Format_ARGB32);
+                square.fill(Qt::transparent);
+                const int left = (side - wide.width()) / 2;
+                const int top = (side - wide.height()) / 2;
+                for (int y = 0; y < wide.height(); ++y) {
+                    std::copy_n(reinterpret_cast<const QRgb*>(wide.constScanLine(y)), wide.width(),
+                                reinterpret_cast<QRgb*>(square.scanLine(top + y)) + left);
+                }
+                squares << StatusNotifierPixmap::fromImage(square);
+            }
         }
-        pixmaps_ = pixmaps;
+        pixmaps_ = pixmaps + squares;
     }
     return *pixmaps_;
 }

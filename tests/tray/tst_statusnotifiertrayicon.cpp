@@ -405,19 +405,22 @@ void StatusNotifierTrayIconTest::registersItsOwnNameWithTheItemsProperties() {
 void StatusNotifierTrayIconTest::iconPixmapIsTheBeaconAtOneAndTwoTimes_data() {
     QTest::addColumn<std::optional<QColor>>("color");
     QTest::addColumn<QSize>("points");
-    QTest::newRow("idle symbol") << std::optional<QColor>() << QSize(20, 20);
-    QTest::newRow("drawn beacon") << std::optional<QColor>(SystemColors::red()) << QSize(28, 20);
+    QTest::addColumn<bool>("alsoSquare");
+    QTest::newRow("idle symbol") << std::optional<QColor>() << QSize(20, 20) << false;
+    QTest::newRow("drawn beacon") << std::optional<QColor>(SystemColors::red()) << QSize(28, 20) << true;
 }
 
 void StatusNotifierTrayIconTest::iconPixmapIsTheBeaconAtOneAndTwoTimes() {
     QFETCH(std::optional<QColor>, color);
     QFETCH(QSize, points);
+    QFETCH(bool, alsoSquare);
     QVERIFY(startRegistered());
     icon_->setIcon(color, 30.0);
     // The countdown goes into the label: it never widens the picture.
     icon_->setCountdown(QStringLiteral(" 2m"), QStringLiteral("Design review"));
     const QList<StatusNotifierPixmap> pixmaps = iconPixmaps(icon_->serviceName());
-    QCOMPARE(pixmaps.size(), 2); // the offscreen screen has a ratio of 1
+    // The offscreen screen has a ratio of 1: one and two times, then the same centred on squares.
+    QCOMPARE(pixmaps.size(), alsoSquare ? 4 : 2);
     TrayIconImage expected;
     expected.beaconColor = color;
     expected.angle = color ? std::optional<double>(30.0) : std::nullopt;
@@ -442,6 +445,16 @@ void StatusNotifierTrayIconTest::iconPixmapIsTheBeaconAtOneAndTwoTimes() {
             }
         }
         QVERIFY(drawn);
+        if (alsoSquare) {
+            const QImage square = pixmaps.at(scale + 1).toImage();
+            const int side = points.width() * scale;
+            QCOMPARE(square.size(), QSize(side, side));
+            const int top = (side - image.height()) / 2;
+            for (int x = 0; x < image.width(); ++x) {
+                QCOMPARE(square.pixel(x, top + image.height() / 2), image.pixel(x, image.height() / 2));
+                QCOMPARE(qAlpha(square.pixel(x, 0)), 0);
+            }
+        }
     }
 }
 
