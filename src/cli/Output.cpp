@@ -1,24 +1,14 @@
 #include "cli/Output.h"
 
 #include "cli/Command.h"
+#include "common/PlainText.h"
 
 #include <cstdio>
 
 namespace Output {
 
 QByteArray terminalSafe(const QString& text) {
-    QString safe;
-    safe.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        const bool control = code < 0x20 || code == 0x7f || (code >= 0x80 && code <= 0x9f);
-        if (!control || code == u'\n' || code == u'\t') {
-            safe.append(c);
-        } else {
-            safe.append(QChar::ReplacementCharacter);
-        }
-    }
-    return safe.toUtf8();
+    return PlainText::withoutControls(text, u"\n\t", QChar::ReplacementCharacter).toUtf8();
 }
 
 void line(const QString& text) {

@@ -188,7 +188,6 @@ std::unique_ptr<OverlayEffectWindow> ScreenOverlay::makeWindow(QScreen* screen, 
                             .intersected(QRect(QPoint(0, 0), part.size())));
     }
     X11Overlay::prepare(*window);
-    window->installEventFilter(this);
     window->show();
     keepOnTop_.add(*window);
     return window;
@@ -265,7 +264,6 @@ void ScreenOverlay::showCustom(const CustomEffect& effect, const CustomEffectSta
         connect(screen, &QScreen::geometryChanged, view.get(),
                 [v = view.get()](QRect geometry) { v->setGeometry(geometry); });
         X11Overlay::prepare(*view->windowHandle());
-        view->windowHandle()->installEventFilter(this);
         view->show();
         keepOnTop_.add(*view->windowHandle());
         overlays_.push_back(ScreenWindow{screen, nullptr, {}, std::move(view)});
@@ -286,16 +284,6 @@ void ScreenOverlay::customFailed(quint64 generation, const QString& message) {
     if (failed.onFailure) {
         failed.onFailure(message);
     }
-}
-
-bool ScreenOverlay::eventFilter(QObject* watched, QEvent* event) {
-    // By the time a window is exposed the window manager has framed it.
-    if (event->type() == QEvent::Expose) {
-        if (auto* window = qobject_cast<QWindow*>(watched); window != nullptr && window->isExposed()) {
-            X11Overlay::passInputThroughFrame(*window);
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void ScreenOverlay::screenAdded(QScreen* screen) {

@@ -65,9 +65,6 @@ public:
     // The script views on screen, one per window; empty while a built-in effect or nothing shows.
     QList<CustomEffectView*> customViews() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct ScreenWindow;
     // What the running script effect was last shown with, for its fallback and for reuse.

@@ -1,6 +1,7 @@
 #include "platform/linux/DesktopAlertNotifier.h"
 
 #include "common/AppIdentity.h"
+#include "common/PlainText.h"
 
 #include <QDBusError>
 #include <QDBusPendingCallWatcher>
@@ -19,13 +20,7 @@ const QString notJoiningAction = QStringLiteral("not-joining");
 // Calendar texts with the control characters taken out (line breaks kept where `keepLineBreaks`),
 // shortened to `maximum` characters with an ellipsis, never between the halves of a surrogate pair.
 QString plainText(const QString& text, qsizetype maximum, bool keepLineBreaks) {
-    QString clean;
-    clean.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() != QChar::Other_Control || (keepLineBreaks && c == QLatin1Char('\n'))) {
-            clean.append(c);
-        }
-    }
+    QString clean = PlainText::withoutControls(text, keepLineBreaks ? u"\n" : u"");
     if (clean.size() > maximum) {
         qsizetype cut = maximum - 1;
         if (clean.at(cut - 1).isHighSurrogate()) {

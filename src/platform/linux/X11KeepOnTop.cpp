@@ -103,7 +103,6 @@ bool X11KeepOnTop::nativeEventFilter(const QByteArray& eventType, void* message,
     if (!isKept(window) && !pending_.isActive()) {
         const qint64 since = sinceRaise_.isValid() ? sinceRaise_.elapsed() : raiseInterval;
         pending_.start(static_cast<int>(std::max<qint64>(0, raiseInterval - since)));
-        ++restacks_;
     }
     // Qt has its own use for these notices.
     return false;

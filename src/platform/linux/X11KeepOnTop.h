@@ -25,8 +25,6 @@ public:
     // exist.
     void add(QWindow& window);
     void remove(QWindow& window);
-    // How often the kept windows were raised because another window came above them.
-    int restacks() const { return restacks_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -40,5 +38,4 @@ private:
     QElapsedTimer sinceRaise_;
     bool watching_ = false;
     quint32 rootMaskBefore_ = 0;
-    int restacks_ = 0;
 };

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -90,28 +89,6 @@ void prepare(QWindow& window) {
     const uint32_t keepComposited = 2;
     xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, id, atoms[bypass], XCB_ATOM_CARDINAL, 32, 1,
                         &keepComposited);
-    xcb_flush(xcb);
-}
-
-void passInputThroughFrame(QWindow& window) {
-    xcb_connection_t* xcb = qtConnection();
-    if (xcb == nullptr || window.handle() == nullptr) {
-        return;
-    }
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(xcb, xcb_query_tree(xcb, id), nullptr));
-    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) {
-        return;
-    }
-    const ReplyPtr<xcb_get_geometry_reply_t> own(
-        xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, id), nullptr));
-    const ReplyPtr<xcb_get_geometry_reply_t> frame(
-        xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, tree->parent), nullptr));
-    if (!own || !frame || own->width != frame->width || own->height != frame->height) {
-        return;
-    }
-    xcb_shape_rectangles(xcb, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, tree->parent,
-                         0, 0, 0, nullptr);
     xcb_flush(xcb);
 }
 

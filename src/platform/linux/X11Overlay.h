@@ -12,11 +12,6 @@ namespace X11Overlay {
 // when it does not exist yet.
 void prepare(QWindow& window);
 
-// Some window managers put every window into a frame of their own that takes the pointer even where
-// the window's input region is empty (openbox does). Gives such a frame, when it holds nothing but the
-// shown overlay window, the window's empty input region as well. Frames with decorations are left alone.
-void passInputThroughFrame(QWindow& window);
-
 // Whether a translucent window shows what lies below it: on X11 only while a compositing manager owns
 // the _NET_WM_CM_S<n> selection of the display's screen; elsewhere always.
 bool translucencyAvailable();

@@ -224,7 +224,7 @@ void DesktopAlertNotifierTest::showSendsTheNoticeWithItsActions() {
     QCOMPARE(sent.body, QStringLiteral("Standup\n10:00"));
     QCOMPARE(sent.actions, actions);
     QCOMPARE(sent.expireTimeout, 0);
-    // The specification's types: a byte for urgency, a boolean for resident.
+    // The types servers expect: a byte for urgency, a boolean for resident.
     const QVariant sentUrgency = sent.hints.value(QStringLiteral("urgency"));
     QCOMPARE(sentUrgency.metaType(), QMetaType::fromType<uchar>());
     QCOMPARE(sentUrgency.toInt(), urgency);
