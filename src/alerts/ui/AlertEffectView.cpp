@@ -4,7 +4,9 @@
 #include "common/Clock.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QSurfaceFormat>
+#include <algorithm>
 
 AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* clock, QWindow* parent)
     : QRasterWindow(parent)
@@ -17,6 +19,10 @@ AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* cl
     setFormat(surface);
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    pace_.start();
+    nextFrame_.setSingleShot(true);
+    nextFrame_.setTimerType(Qt::PreciseTimer);
+    connect(&nextFrame_, &QTimer::timeout, this, [this] { update(); });
 }
 
 AlertEffectView::~AlertEffectView() = default;
@@ -33,6 +39,7 @@ void AlertEffectView::setCanvas(QSize size, QPoint offset) {
 }
 
 void AlertEffectView::paintEvent(QPaintEvent*) {
+    const qint64 frameStarted = pace_.elapsed();
     const Instant date = animation_.frameDate(clock_->now());
     {
         QPainter painter(this);
@@ -43,12 +50,28 @@ void AlertEffectView::paintEvent(QPaintEvent*) {
         animation_.drawFrame(painter, QSizeF(canvasSize()), date, caches_.get());
     }
     emit frameDrawn(AlertEffectAnimation::animationTime(date), animation_.progress(date));
-    // QPaintDeviceWindow::update() marks the window dirty and asks for the next frame through
-    // requestUpdate(), which the platform delivers at the display's refresh.
-    update();
+    askForNextFrame(frameStarted);
+}
+
+void AlertEffectView::askForNextFrame(qint64 frameStarted) {
+    // update() is delivered after the platform's own delay, which on X11 is a short timer rather than the
+    // display's refresh: left to itself a fast machine draws a hundred frames a second and more. So the next
+    // frame is asked for one refresh after this one began, less how late the frames have been coming.
+    const QScreen* shownOn = screen();
+    const double refreshRate =
+        shownOn != nullptr && shownOn->refreshRate() >= 1 ? shownOn->refreshRate() : 60.0;
+    const auto period = static_cast<qint64>(1000.0 / refreshRate);
+    if (lastFrameStarted_ >= 0) {
+        lateness_ = std::clamp<qint64>(lateness_ + (frameStarted - lastFrameStarted_) - period, 0, period);
+    }
+    lastFrameStarted_ = frameStarted;
+    const qint64 wait = frameStarted + period - lateness_ - pace_.elapsed();
+    nextFrame_.start(static_cast<int>(std::max<qint64>(0, wait)));
 }
 
 void AlertEffectView::hideEvent(QHideEvent* event) {
+    nextFrame_.stop();
+    lastFrameStarted_ = -1;
     caches_->clear();
     QRasterWindow::hideEvent(event);
 }

@@ -2,17 +2,17 @@
 
 #include "alerts/AlertEffectAnimation.h"
 
+#include <QElapsedTimer>
 #include <QRasterWindow>
+#include <QTimer>
 #include <memory>
 
 class Clock;
 class RasterCaches;
 
-// A transparent, click-through window that draws a built-in alert effect and redraws it on every
-// display frame of its screen. Frames are paced by QWindow::requestUpdate() (through update()), which
-// the platform delivers at the screen's refresh: each painted frame asks for the next, so nothing runs
-// while the window is hidden and no timer races the display. Placing the window on a screen is its owner's
-// job.
+// A transparent, click-through window that draws a built-in alert effect and redraws it at the refresh
+// rate of its screen. Each painted frame asks for the next one, so nothing runs while the window is
+// hidden. Placing the window on a screen is its owner's job.
 class AlertEffectView : public QRasterWindow {
     Q_OBJECT
 public:
@@ -41,7 +41,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void askForNextFrame(qint64 frameStarted);
+
     AlertEffectAnimation animation_;
+    QElapsedTimer pace_;
+    QTimer nextFrame_;
+    // When the last frame began (pace_'s time), -1 before the first; how much sooner than one refresh
+    // after it the next must be asked for to come in time.
+    qint64 lastFrameStarted_ = -1;
+    qint64 lateness_ = 0;
     QSize canvasSize_;
     QPoint canvasOffset_;
     std::unique_ptr<Clock> ownClock_;
