@@ -556,11 +556,17 @@ void StatusNotifierTrayIconTest::menuEventRunsItsAction() {
     QVERIFY(id > 0);
     const auto send = [&](const QString& eventId) {
         const QDBusVariant data{QVariant(QString())};
-        return inGroup ? callItem(service, menuPath, menuInterface, QStringLiteral("EventGroup"),
-                                  {QVariant::fromValue(QList<DBusMenuEvent>{DBusMenuEvent{
-                                      .id = id, .eventId = eventId, .data = data, .timestamp = 0}})})
-                       : callItem(service, menuPath, menuInterface, QStringLiteral("Event"),
-                                  {id, eventId, QVariant::fromValue(data), 0u});
+        if (!inGroup) {
+            return callItem(service, menuPath, menuInterface, QStringLiteral("Event"),
+                            {id, eventId, QVariant::fromValue(data), 0u});
+        }
+        DBusMenuEvent event;
+        event.id = id;
+        event.eventId = eventId;
+        event.data = data;
+        event.timestamp = 0;
+        return callItem(service, menuPath, menuInterface, QStringLiteral("EventGroup"),
+                        {QVariant::fromValue(QList<DBusMenuEvent>{event})});
     };
     // Hovering over an entry does nothing; clicking it runs it.
     QCOMPARE(send(QStringLiteral("hovered")).type(), QDBusMessage::ReplyMessage);
