@@ -1,8 +1,30 @@
 #include "support/PrivateBus.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <algorithm>
+
+namespace {
+
+// The session bus's rules without its service folders.
+constexpr char configuration[] =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+} // namespace
 
 PrivateBus::PrivateBus() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
@@ -10,9 +32,15 @@ PrivateBus::PrivateBus() {
         error_ = QStringLiteral("dbus-daemon is not installed");
         return;
     }
+    QFile config(folder_.filePath(QStringLiteral("bus.conf")));
+    if (!folder_.isValid() || !config.open(QIODevice::WriteOnly) || config.write(configuration) < 0) {
+        error_ = QStringLiteral("the bus configuration could not be written");
+        return;
+    }
+    config.close();
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    daemon_.start(program, {QStringLiteral("--session"), QStringLiteral("--print-address"),
-                            QStringLiteral("--nofork")});
+    daemon_.start(program, {QStringLiteral("--config-file=") + config.fileName(),
+                            QStringLiteral("--print-address"), QStringLiteral("--nofork")});
     if (!daemon_.waitForStarted(5000)) {
         error_ = QStringLiteral("dbus-daemon did not start: %1").arg(daemon_.errorString());
         return;

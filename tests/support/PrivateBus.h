@@ -2,9 +2,11 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
-// A dbus-daemon of the test's own, started with the session configuration, that any number of
-// connections can join. It stops when the object goes.
+// A dbus-daemon of the test's own, a session bus that any number of connections can join. It starts no
+// service by activation: a test plays the services it needs, and the machine's own (a desktop portal, a
+// notification server) never answer in their place. It stops when the object goes.
 class PrivateBus {
 public:
     PrivateBus();
@@ -19,6 +21,7 @@ public:
     QString address() const { return address_; }
 
 private:
+    QTemporaryDir folder_;
     QProcess daemon_;
     QString address_;
     QString error_;
