@@ -275,6 +275,11 @@ void OverlaySwayTest::clicksPassAndFocusStays() {
     QCOMPARE(shown.exitCode(), 0);
     // Warning and critical passed without the window below losing the keyboard.
     QVERIFY(!events.readAll().contains("wl_keyboard] leave"));
+    // sway would give the click to a whole-screen window, so the edge strips were used, and the log said
+    // so once.
+    QFile log(folder_.filePath(QStringLiteral("preview.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count("does not let clicks through"), 1);
 }
 
 void OverlaySwayTest::everyScreenGetsItsOverlay() {
