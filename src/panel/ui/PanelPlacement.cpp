@@ -22,5 +22,10 @@ QRectF PanelPlacement::frame(QSizeF size) const {
     }
     x = std::max(x, available.left() + margin);
     x = std::min(x, available.right() - width - margin);
+    // Never past the bottom of the available area, where its buttons could not be reached; the top wins
+    // for a panel taller than the area.
+    if (y + height > available.bottom()) {
+        y = std::max(available.bottom() - height, available.top());
+    }
     return QRectF(x, y, width, height);
 }

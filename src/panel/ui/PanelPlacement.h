@@ -8,7 +8,8 @@
 // Where the panel goes: centred under the tray icon (above it when the icon sits in the lower half of its
 // screen, as in a bottom panel), else under the pointer, else in the top right corner of the available
 // area; always kept `margin` points inside the available area horizontally, the right edge winning when
-// the panel is too wide for both.
+// the panel is too wide for both, and never past the bottom of the available area, its top winning when
+// the panel is too tall.
 struct PanelPlacement {
     static constexpr double gap = 6;
     static constexpr double margin = 8;

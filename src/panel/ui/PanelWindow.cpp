@@ -190,7 +190,9 @@ void PanelWindow::show(const QRect& anchor, bool takeFocus) {
     if (!anchor.isEmpty()) {
         placement.anchor = QRectF(anchor);
         screen = QGuiApplication::screenAt(anchor.center());
-    } else {
+    } else if (takeFocus) {
+        // Opened by a click on a tray that does not say where its icon is: the click was there. A panel
+        // that opens by itself does not follow the pointer, which may be anywhere.
         const QPoint pointer = QCursor::pos();
         if (QScreen* under = QGuiApplication::screenAt(pointer)) {
             placement.pointer = QPointF(pointer);

@@ -6,6 +6,7 @@
 #include "panel/ui/PanelWindow.h"
 #include "ui/ViewSnapshot.h"
 
+#include <QCursor>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -35,6 +36,8 @@ private slots:
     void initTestCase();
     void placement_data();
     void placement();
+    void withoutIconFollowsThePointerOnlyWhenClicked_data();
+    void withoutIconFollowsThePointerOnlyWhenClicked();
     void relayoutFollowsChangesOverHalfAPoint_data();
     void relayoutFollowsChangesOverHalfAPoint();
     void relayoutOfAHiddenPanelDoesNothing();
@@ -78,6 +81,12 @@ void PanelWindowTest::placement_data() {
     QTest::newRow("bottom tray: above the icon")
         << std::optional<QRectF>(QRectF(1700, 1054, 24, 24)) << noPointer << screen << aboveBottomBar << panel
         << QRectF(1542, 848, 340, 200);
+    QTest::newRow("too tall to fit under the pointer: kept above the bottom bar")
+        << std::optional<QRectF>() << std::optional<QPointF>(QPointF(1742, 500)) << screen << aboveBottomBar
+        << QSizeF(340, 600) << QRectF(1572, 450, 340, 600);
+    QTest::newRow("taller than the available area: the top wins")
+        << std::optional<QRectF>(QRectF(900, 4, 24, 24)) << noPointer << screen << underTopBar
+        << QSizeF(340, 1200) << QRectF(742, 30, 340, 1200);
     QTest::newRow("icon on a second screen")
         << std::optional<QRectF>(QRectF(1922, 2, 20, 20)) << noPointer << QRectF(1920, 0, 1280, 1024)
         << QRectF(1920, 24, 1280, 1000) << panel << QRectF(1928, 28, 340, 200);
@@ -101,6 +110,25 @@ void PanelWindowTest::placement() {
     QFETCH(QRectF, frame);
     const PanelPlacement placement{anchor, pointer, screen, available};
     QCOMPARE(placement.frame(size), frame);
+}
+
+void PanelWindowTest::withoutIconFollowsThePointerOnlyWhenClicked_data() {
+    QTest::addColumn<bool>("clicked");
+    QTest::addColumn<QRectF>("frame");
+    // The pointer rests at (200, 300) on the 800 × 600 screen.
+    QTest::newRow("opened by a click: under the pointer") << true << QRectF(30, 306, 340, 200);
+    QTest::newRow("opened by itself: the top right corner") << false << QRectF(452, 6, 340, 200);
+}
+
+void PanelWindowTest::withoutIconFollowsThePointerOnlyWhenClicked() {
+    QFETCH(bool, clicked);
+    QFETCH(QRectF, frame);
+    QCursor::setPos(200, 300);
+    QCOMPARE(QCursor::pos(), QPoint(200, 300));
+    QQuickItem* content = nullptr;
+    PanelWindow panel(sizedContent(QSizeF(340, 200), &content));
+    panel.show(QRect(), clicked);
+    QCOMPARE(panel.frame(), frame);
 }
 
 void PanelWindowTest::relayoutFollowsChangesOverHalfAPoint_data() {
