@@ -22,6 +22,8 @@ private slots:
     void refusesWhatCannotBeRead_data();
     void refusesWhatCannotBeRead();
     void printsNoTerminalEscapes();
+    void windowsNeedADisplay_data();
+    void windowsNeedADisplay();
     void drawsOffscreenWithoutAUsableDisplay_data();
     void drawsOffscreenWithoutAUsableDisplay();
 
@@ -113,6 +115,20 @@ void HostileCommandsTest::printsNoTerminalEscapes() {
     QVERIFY2(run.out.contains("review"), run.out.constData());
     QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07') && !run.out.contains("\xc2\x9b"),
              run.out.toHex(' ').constData());
+}
+
+void HostileCommandsTest::windowsNeedADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("tray program") << QStringList{"tray", "--demo"};
+    QTest::newRow("preview") << QStringList{"preview", "edgeGlow"};
+}
+
+// Without any display the commands that show windows say so and fail, where the toolkit would abort.
+void HostileCommandsTest::windowsNeedADisplay() {
+    QFETCH(QStringList, arguments);
+    const WendrelRun run = wendrel(arguments, {}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.count("wendrel: no display to ") == 1, run.err.constData());
 }
 
 void HostileCommandsTest::drawsOffscreenWithoutAUsableDisplay_data() {
