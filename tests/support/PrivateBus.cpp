@@ -5,26 +5,21 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-namespace {
-
-// The session bus's rules without its service folders.
-constexpr char configuration[] =
-    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
+QByteArray privateBusConfiguration(const QString& socketFolder, bool everyUser) {
+    return QStringLiteral(R"(<busconfig>
   <type>session</type>
-  <keep_umask/>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:tmpdir=%1</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+  <policy context="default">%2
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
 </busconfig>
-)";
-
-} // namespace
+)")
+        .arg(socketFolder, everyUser ? QStringLiteral("\n    <allow user=\"*\"/>") : QString())
+        .toUtf8();
+}
 
 PrivateBus::PrivateBus() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
@@ -33,7 +28,8 @@ PrivateBus::PrivateBus() {
         return;
     }
     QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-    if (!folder_.isValid() || !config.open(QIODevice::WriteOnly) || config.write(configuration) < 0) {
+    if (!folder_.isValid() || !config.open(QIODevice::WriteOnly) ||
+        config.write(privateBusConfiguration(QStringLiteral("/tmp"))) < 0) {
         error_ = QStringLiteral("the bus configuration could not be written");
         return;
     }

@@ -1,3 +1,4 @@
+#include "support/PrivateBus.h"
 #include "support/WendrelProcess.h"
 
 #include <QDBusConnection>
@@ -33,23 +34,6 @@ constexpr int leftButton = 272;
 bool warmer(QColor before, QColor after) {
     return (after.red() - after.blue()) - (before.red() - before.blue()) > 60;
 }
-
-// The bus of the desktop session. gnome-shell runs as another user than the test where the test runs as
-// root, so the bus lets every user in; it starts no service by activation, so what the desktop finds
-// on it is only gnome-shell itself.
-constexpr char busConfiguration[] =
-    R"(<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // JavaScript that finds wev's window in gnome-shell.
 const QString findWev = QStringLiteral(
@@ -210,7 +194,9 @@ void OverlayGnomeTest::initTestCase() {
 
     QFile config(folder_.filePath(QStringLiteral("bus.conf")));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(busConfiguration);
+    // gnome-shell runs as another user than the test where the test runs as root, and what the desktop
+    // finds on the bus is only gnome-shell itself.
+    config.write(privateBusConfiguration(QStringLiteral("/tmp"), true));
     config.close();
     const QString address = QStringLiteral("unix:path=") + folder_.filePath(QStringLiteral("bus"));
     bus_.setStandardOutputFile(folder_.filePath(QStringLiteral("bus.log")));
