@@ -1,16 +1,16 @@
 #include "app/simulation/Simulation.h"
 #include "calendar/DemoCalendarStore.h"
+#include "calendar/ics/IcsCalendarStore.h"
 #include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "cli/SharedOptions.h"
+#include "common/BoundedFile.h"
 #include "common/Settings.h"
 #include "common/SettingsKeys.h"
-#include "calendar/ics/IcsCalendarStore.h"
 #include "common/XdgPaths.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cstdio>
@@ -77,16 +77,14 @@ std::variant<QVariant, UsageError> settingValue(const QString& assignment) {
 
 // The JSON document in a script file, or what is wrong with it.
 std::variant<QJsonDocument, UsageError> readScript(const QString& option, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile::Contents contents = BoundedFile::read(path, maximumScriptBytes);
+    if (!contents.bytes) {
         return UsageError::badValue(option, path,
-                                    QStringLiteral("a readable file (") + file.errorString() + ')');
-    }
-    if (file.size() > maximumScriptBytes) {
-        return UsageError::badValue(option, path, QStringLiteral("a file of at most 8 MB"));
+                                    QStringLiteral("a readable file of at most %1 (%2)")
+                                        .arg(BoundedFile::sizeText(maximumScriptBytes), contents.problem));
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*contents.bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         return UsageError::badValue(
             option, path, QStringLiteral("JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));

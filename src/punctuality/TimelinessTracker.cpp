@@ -102,6 +102,55 @@ QString TimelinessTracker::csvText(const QHash<QString, Record>& records) {
     return text;
 }
 
+TimelinessTracker::LogContents TimelinessTracker::readLog(const QByteArray& bytes) {
+    LogContents contents;
+    // A byte that is not UTF-8 becomes a replacement character and costs only the row it is in: the row
+    // is read, and counted among those a save would change, so the original file is kept aside.
+    // Stateless, so that a character cut off at the end of the file is such a byte too.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    const bool hasBadBytes = decoder.hasError();
+
+    const QList<QStringList> rows = parseCSV(text);
+    // The first row is skipped whatever it holds. When it is not the header the log was changed by other
+    // hands and may have lost its header line, so the row counts among those a save would lose.
+    if (!rows.isEmpty() && !isBlankRow(rows.first()) &&
+        rows.first().join(QLatin1Char(',')) != QLatin1String(csvHeader)) {
+        ++contents.unreadableRows;
+    }
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList& row = rows[i];
+        if (hasBadBytes && std::any_of(row.begin(), row.end(), [](const QString& field) {
+                return field.contains(QChar::ReplacementCharacter);
+            })) {
+            ++contents.unreadableRows;
+        }
+        if (row.size() < minimumFields) {
+            if (!isBlankRow(row)) {
+                ++contents.unreadableRows;
+            }
+            continue;
+        }
+        const auto start = IsoDateTime::parse(row[startField]);
+        if (!start) {
+            ++contents.unreadableRows;
+            continue;
+        }
+        const QString& joinedText = row[joinedAtField];
+        const auto joinedAt = IsoDateTime::parse(joinedText);
+        if (!joinedAt && !joinedText.isEmpty()) {
+            // Loaded as not joined; the join time it held is kept with the original file.
+            ++contents.unreadableRows;
+        }
+        if (contents.records.contains(row[keyField])) {
+            // The last row of a key wins; the earlier one is kept with the original file.
+            ++contents.unreadableRows;
+        }
+        contents.records.insert(row[keyField], Record{row[titleField], *start, joinedAt});
+    }
+    return contents;
+}
+
 void TimelinessTracker::load() {
     const QString path = filePath(logFileName);
     const QFileInfo info(path);
@@ -115,51 +164,9 @@ void TimelinessTracker::load() {
         migrateFromJSON();
         return;
     }
-    const QByteArray& bytes = *contents.bytes;
-    // A byte that is not UTF-8 becomes a replacement character and costs only the row it is in: the row
-    // is read, and counted among those a save would change, so the original file is kept aside.
-    // Stateless, so that a character cut off at the end of the file is such a byte too.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    const bool hasBadBytes = decoder.hasError();
-
-    const QList<QStringList> rows = parseCSV(text);
-    // The first row is skipped whatever it holds. When it is not the header the log was changed by other
-    // hands and may have lost its header line, so the row counts among those a save would lose.
-    if (!rows.isEmpty() && !isBlankRow(rows.first()) &&
-        rows.first().join(QLatin1Char(',')) != QLatin1String(csvHeader)) {
-        ++unreadableRows_;
-    }
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        const QStringList& row = rows[i];
-        if (hasBadBytes && std::any_of(row.begin(), row.end(), [](const QString& field) {
-                return field.contains(QChar::ReplacementCharacter);
-            })) {
-            ++unreadableRows_;
-        }
-        if (row.size() < minimumFields) {
-            if (!isBlankRow(row)) {
-                ++unreadableRows_;
-            }
-            continue;
-        }
-        const auto start = IsoDateTime::parse(row[startField]);
-        if (!start) {
-            ++unreadableRows_;
-            continue;
-        }
-        const QString& joinedText = row[joinedAtField];
-        const auto joinedAt = IsoDateTime::parse(joinedText);
-        if (!joinedAt && !joinedText.isEmpty()) {
-            // Loaded as not joined; the join time it held is kept with the original file.
-            ++unreadableRows_;
-        }
-        if (records_.contains(row[keyField])) {
-            // The last row of a key wins; the earlier one is kept with the original file.
-            ++unreadableRows_;
-        }
-        records_.insert(row[keyField], Record{row[titleField], *start, joinedAt});
-    }
+    LogContents log = readLog(*contents.bytes);
+    records_ = std::move(log.records);
+    unreadableRows_ = log.unreadableRows;
 }
 
 bool TimelinessTracker::save() {
@@ -225,13 +232,21 @@ bool TimelinessTracker::keepUnreadableLog() {
 
 void TimelinessTracker::migrateFromJSON() {
     const QString path = filePath(legacyFileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(path)) {
+        return;
+    }
+    const auto keepLegacyFile = [&](const QString& why) {
+        services_.log(QStringLiteral("Wendrel: %1 was not moved into %2: %3; it is kept as it is")
+                          .arg(QLatin1String(legacyFileName), QLatin1String(logFileName), why));
+    };
+    // The log it becomes is about as large, and a log over the limit would not be read.
+    const BoundedFile::Contents contents = BoundedFile::read(path, maximumLogBytes_);
+    if (!contents.bytes) {
+        keepLegacyFile(QStringLiteral("cannot read it (%1)").arg(contents.problem));
         return;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(*contents.bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return;
     }
@@ -264,11 +279,29 @@ void TimelinessTracker::migrateFromJSON() {
         migrated.insert(it.key(), record);
     }
 
-    records_ = migrated;
-    // The legacy file goes only once its records are safely in the new log.
-    if (save()) {
-        QFile::remove(path);
+    // Short numbers in the legacy file become longer dates in the log, so the log can outgrow it.
+    const QString text = csvText(migrated);
+    if (text.toUtf8().size() > maximumLogBytes_) {
+        keepLegacyFile(
+            QStringLiteral("the log would be larger than %1").arg(BoundedFile::sizeText(maximumLogBytes_)));
+        return;
     }
+    records_ = migrated;
+    if (!save()) {
+        return;
+    }
+    // The legacy file goes only once the new log reads back as the same records.
+    const BoundedFile::Contents written = BoundedFile::read(filePath(logFileName), maximumLogBytes_);
+    if (!written.bytes) {
+        keepLegacyFile(QStringLiteral("the new log cannot be read back (%1)").arg(written.problem));
+        return;
+    }
+    const LogContents readBack = readLog(*written.bytes);
+    if (readBack.unreadableRows > 0 || csvText(readBack.records) != text) {
+        keepLegacyFile(QStringLiteral("the new log does not read back the same"));
+        return;
+    }
+    QFile::remove(path);
 }
 
 ReportCalendar TimelinessTracker::calendar() {

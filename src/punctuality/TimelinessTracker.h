@@ -7,6 +7,7 @@
 #include "punctuality/ReportPeriod.h"
 #include "punctuality/TimelinessRecord.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -68,8 +69,18 @@ public:
     std::optional<PunctualityReport> latestDailyReport(Instant before) const;
 
 private:
+    // The records of a log file and how many of its rows could not be read (or held bytes that are not
+    // UTF-8, or repeated a key).
+    struct LogContents {
+        QHash<QString, Record> records;
+        int unreadableRows = 0;
+    };
+    static LogContents readLog(const QByteArray& bytes);
     void load();
     bool save();
+    // Moves the records of the legacy JSON file into a new log. The legacy file is kept, with a log line
+    // saying why, when it cannot be read, is over the size limit, would make a log over it, or when the
+    // written log does not read back as the same records.
     void migrateFromJSON();
     // Keeps the log that is about to be replaced under a free name beside it; false when that failed.
     bool keepUnreadableLog();

@@ -39,6 +39,8 @@ private:
 void HostileCommandsTest::initTestCase() {
     QVERIFY(home_.isValid());
     QCOMPARE(::mkfifo(QFile::encodeName(path("pipe.js")).constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(path("data/Wendrel")));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("data/Wendrel/timeliness.json")).constData(), 0600), 0);
     QVERIFY(write("fine.js", validEffect));
     QVERIFY(write("huge.js", validEffect + "//" + QByteArray(2 * 1024 * 1024, 'x') + "\n"));
     QVERIFY(write("escapes.ics",
@@ -77,6 +79,19 @@ void HostileCommandsTest::refusesWhatCannotBeRead_data() {
         << QStringList{"effect-check", "pipe.js"} << 1 << "not a regular file";
     QTest::newRow("script that is a device")
         << QStringList{"effect-check", "/dev/urandom"} << 1 << "not a regular file";
+    const QStringList day{
+        "simulate", "--demo", "--from", "2026-03-02T09:00:00Z", "--to", "2026-03-02T10:00:00Z"};
+    QTest::newRow("presence script that is a pipe")
+        << day + QStringList{"--presence", "pipe.js"} << 2 << "not a regular file";
+    QTest::newRow("presence script that is a device")
+        << day + QStringList{"--presence", "/dev/zero"} << 2 << "not a regular file";
+    QTest::newRow("simulated log that is a pipe")
+        << day + QStringList{"--log", "pipe.js"} << 1 << "cannot read the log";
+    QTest::newRow("simulated log that is a device")
+        << day + QStringList{"--log", "/dev/zero"} << 1 << "cannot read the log";
+    // The data folder holds a legacy log that is a pipe.
+    QTest::newRow("legacy log that is a pipe") << QStringList{"report", "day", "--at", "2026-03-02T09:00:00Z"}
+                                               << 0 << "timeliness.json was not moved";
     // The runtime starts at most this much, so no more is stored.
     QTest::newRow("effect file over 1 MB")
         << QStringList{"effects", "add", "huge.js"} << 1 << "larger than 1 MB";

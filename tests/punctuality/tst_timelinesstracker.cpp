@@ -1,6 +1,7 @@
 #include "LogFolder.h"
 
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +37,8 @@ private slots:
     void migratesTheLegacyFile();
     void leavesAnUndecodableLegacyFileInPlace_data();
     void leavesAnUndecodableLegacyFileInPlace();
+    void keepsALegacyFileThatWouldNotMakeAReadableLog_data();
+    void keepsALegacyFileThatWouldNotMakeAReadableLog();
     void ignoresTheLegacyFileOnceTheLogExists();
     void keepsAFileWithUnreadableRowsAtTheFirstSave_data();
     void keepsAFileWithUnreadableRowsAtTheFirstSave();
@@ -276,6 +279,59 @@ void TimelinessTrackerTest::leavesAnUndecodableLegacyFileInPlace() {
     QVERIFY(folder.open()->records().isEmpty());
     QCOMPARE(folder.read("timeliness.json"), json);
     QVERIFY(!folder.exists("punctuality.csv"));
+}
+
+void TimelinessTrackerTest::keepsALegacyFileThatWouldNotMakeAReadableLog_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("special");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("logWritten");
+    QTest::addColumn<QString>("why");
+    const QByteArray small = R"({"a": {"title": "A", "start": 1}, "b": {"title": "B", "start": 2}})";
+    // A pipe with no writer held the program in open() before its event loop; a device was read until
+    // memory ran out.
+    QTest::newRow("a pipe") << QByteArray() << "pipe" << TimelinessTracker::maximumLogBytes << false
+                            << "not a regular file";
+    QTest::newRow("a device") << QByteArray() << "/dev/zero" << TimelinessTracker::maximumLogBytes << false
+                              << "not a regular file";
+    QTest::newRow("larger than the log may be")
+        << small << QString() << qint64(small.size() - 1) << false << "cannot read it (larger than";
+    // 66 bytes in the legacy file make a log of 94: its header and the dates written out.
+    QTest::newRow("a log larger than it may be")
+        << small << QString() << qint64(small.size() + 10) << false << "the log would be larger than";
+    // A lone surrogate cannot be written as UTF-8.
+    QTest::newRow("a title that does not read back")
+        << QByteArray(R"({"a": {"title": "Broken \ud800 title", "start": 1}})") << QString()
+        << TimelinessTracker::maximumLogBytes << true << "the new log does not read back the same";
+}
+
+void TimelinessTrackerTest::keepsALegacyFileThatWouldNotMakeAReadableLog() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, special);
+    QFETCH(qint64, limit);
+    QFETCH(bool, logWritten);
+    QFETCH(QString, why);
+    LogFolder folder;
+    const QString legacy = folder.path("timeliness.json");
+    if (special == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(legacy).constData(), 0600), 0);
+    } else if (!special.isEmpty()) {
+        QVERIFY(QFile::link(special, legacy));
+    } else {
+        folder.write("timeliness.json", json);
+    }
+
+    TimelinessTracker tracker(folder.folder(), folder.services, limit);
+    QCOMPARE(folder.exists("punctuality.csv"), logWritten);
+    QVERIFY(QFileInfo::exists(legacy));
+    if (!json.isEmpty()) {
+        QCOMPARE(folder.read("timeliness.json"), json);
+    }
+    QCOMPARE(folder.services.logLines.size(), 1);
+    QVERIFY2(folder.services.logLines.first().startsWith("Wendrel: timeliness.json was not moved into "
+                                                         "punctuality.csv: "),
+             qPrintable(folder.services.logLines.first()));
+    QVERIFY2(folder.services.logLines.first().contains(why), qPrintable(folder.services.logLines.first()));
 }
 
 void TimelinessTrackerTest::ignoresTheLegacyFileOnceTheLogExists() {

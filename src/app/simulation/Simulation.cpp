@@ -6,11 +6,13 @@
 #include "app/simulation/RecordingPanel.h"
 #include "app/simulation/RecordingTrayIcon.h"
 #include "calendar/CalendarStore.h"
+#include "common/BoundedFile.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
 #include "common/SystemServices.h"
 #include "customeffects/CustomEffectStore.h"
 #include "customeffects/EffectSelection.h"
+#include "punctuality/TimelinessTracker.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,12 +304,22 @@ bool Simulation::run(const EventSink& sink, QString* problem,
         }
         return false;
     }
-    if (!setup_.log.isEmpty() &&
-        !QFile::copy(setup_.log, QDir(dataFolder.path()).filePath(QStringLiteral("punctuality.csv")))) {
-        if (problem) {
-            *problem = QStringLiteral("cannot read the log %1").arg(setup_.log);
+    if (!setup_.log.isEmpty()) {
+        const BoundedFile::Contents log = BoundedFile::read(setup_.log, TimelinessTracker::maximumLogBytes);
+        QFile copy(QDir(dataFolder.path()).filePath(QLatin1String(TimelinessTracker::logFileName)));
+        if (!log.bytes) {
+            if (problem) {
+                *problem = QStringLiteral("cannot read the log %1 (%2)").arg(setup_.log, log.problem);
+            }
+            return false;
         }
-        return false;
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(*log.bytes) != log.bytes->size() ||
+            !copy.flush()) {
+            if (problem) {
+                *problem = QStringLiteral("cannot copy the log %1 (%2)").arg(setup_.log, copy.errorString());
+            }
+            return false;
+        }
     }
     return Run(setup_, sink, dataFolder.path()).run(atEnd);
 }

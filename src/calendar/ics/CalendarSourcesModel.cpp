@@ -4,10 +4,10 @@
 #include "calendar/ics/CalendarLinkCheck.h"
 #include "calendar/ics/CalendarSource.h"
 #include "calendar/ics/IcsCalendar.h"
+#include "common/BoundedFile.h"
 #include "common/Settings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -71,14 +71,11 @@ QString CalendarSourcesModel::localState(const CalendarSource& source, bool* fai
         return files > 0 ? QStringLiteral("Readable, ") + counted(files, QStringLiteral("calendar file"))
                          : QStringLiteral("Readable, calendar folders inside");
     }
-    if (info.size() > maximumFileBytes) {
-        return QStringLiteral("Cannot be read: larger than %1 MB").arg(maximumFileBytes / (1024 * 1024));
+    const BoundedFile::Contents contents = BoundedFile::read(source.path, maximumFileBytes);
+    if (!contents.bytes) {
+        return QStringLiteral("Cannot be read: ") + contents.problem;
     }
-    QFile file(source.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("Cannot be read: ") + file.errorString();
-    }
-    const auto calendar = IcsCalendar::parse(file.readAll(), source.displayName, nullptr);
+    const auto calendar = IcsCalendar::parse(*contents.bytes, source.displayName, nullptr);
     if (!calendar) {
         return QStringLiteral("Cannot be read: not a calendar (iCalendar) file");
     }

@@ -1,10 +1,10 @@
 #include "calendar/ics/SyncedCalendarFolders.h"
 
 #include "calendar/ics/CalendarSource.h"
+#include "common/BoundedFile.h"
 #include "common/XdgPaths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,11 +95,7 @@ bool hasWildcard(const QString& text) {
 }
 
 QByteArray readConfig(const QString& path) {
-    QFile file(path);
-    if (file.size() > SyncedCalendarFolders::largestConfigFile || !file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.read(SyncedCalendarFolders::largestConfigFile);
+    return BoundedFile::read(path, SyncedCalendarFolders::largestConfigFile).bytes.value_or(QByteArray());
 }
 
 QString firstExisting(const QStringList& candidates) {

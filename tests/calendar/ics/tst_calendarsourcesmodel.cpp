@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,6 +116,10 @@ void CalendarSourcesModelTest::localStates_data() {
                              << QStringLiteral("Cannot be read: no such file or folder") << true;
     QTest::newRow("folder") << QStringLiteral("vdir/a.ics") << calendarText
                             << QStringLiteral("Readable, 1 calendar file") << false;
+    // Made as a named pipe with no writer, which held the settings window in open().
+    QTest::newRow("pipe") << QStringLiteral("pipe.ics") << QByteArray()
+                          << QStringLiteral("Cannot be read: not a regular file (a pipe, device or socket)")
+                          << true;
 }
 
 void CalendarSourcesModelTest::localStates() {
@@ -125,6 +130,8 @@ void CalendarSourcesModelTest::localStates() {
     QString path = folder_->path() + QLatin1Char('/') + name;
     if (!content.isEmpty()) {
         writeFile(name, content);
+    } else if (name == QLatin1String("pipe.ics")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
     if (name.contains(QLatin1Char('/'))) {
         path = QFileInfo(path).absolutePath();
