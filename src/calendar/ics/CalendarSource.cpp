@@ -6,21 +6,34 @@
 
 namespace {
 
-// Subscription links often carry their secret in the user name, the query or a path segment (Google's
-// "private-…" and Outlook's published links): only the host and the file name are shown.
+// Subscription links often carry their secret in the user name, the query, a parameter or any path
+// segment, the last one included (Nextcloud's ".../public-calendars/TOKEN", iCloud's ".../published/2/TOKEN",
+// ".../basic.ics;jsessionid=TOKEN"): only the host is shown, with the last segment when it is a plain file
+// name ending in ".ics".
+bool isPlainCalendarFileName(const QString& segment) {
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_. -]{0,63}\\.ics$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return plainName.match(segment).hasMatch();
+}
+
 QString linkName(const QUrl& url) {
     QString name = url.scheme() + QStringLiteral("://") + url.host();
     if (url.port() != -1) {
         name += QLatin1Char(':') + QString::number(url.port());
     }
-    const QStringList segments = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Split while encoded, so that an encoded slash stays inside its segment.
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty()) {
+        return name;
+    }
+    const QString last = QUrl::fromPercentEncoding(segments.last().toLatin1());
+    if (!isPlainCalendarFileName(last)) {
+        return name + QStringLiteral("/…");
+    }
     if (segments.size() > 1) {
         name += QStringLiteral("/…");
     }
-    if (!segments.isEmpty()) {
-        name += QLatin1Char('/') + segments.last();
-    }
-    return name;
+    return name + QLatin1Char('/') + last;
 }
 
 } // namespace

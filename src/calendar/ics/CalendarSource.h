@@ -13,8 +13,9 @@ struct CalendarSource {
     QString path;
     // The link fetched for a link source; webcal links are fetched over https.
     QUrl url;
-    // How the source is named in log lines and messages. A link is shown by its host and file name only,
-    // since the rest may be a secret: "https://calendar.google.com/…/basic.ics".
+    // How the source is named in log lines and messages. A link is shown by its host, and its last path
+    // segment only when that is a plain file name ending in ".ics", since the rest may be a secret:
+    // "https://calendar.google.com/…/basic.ics", "https://cloud.example.org/…".
     QString displayName;
 
     // "~/…" and file: links are local paths; http, https and webcal links are links. Nothing for an empty

@@ -1,9 +1,9 @@
 #include "calendar/CalendarMonitor.h"
-#include "common/Settings.h"
-#include "fakes/FakeClock.h"
 #include "calendar/ics/CalendarSource.h"
 #include "calendar/ics/IcsCalendar.h"
 #include "calendar/ics/IcsCalendarStore.h"
+#include "common/Settings.h"
+#include "fakes/FakeClock.h"
 #include "support/Fixtures.h"
 #include "support/TinyHttpServer.h"
 
@@ -464,6 +464,27 @@ private slots:
             << "https://me:pw@example.com:8443/feed.ics?key=abc" << true << true
             << "https://me:pw@example.com:8443/feed.ics?key=abc"
             << "https://example.com:8443/feed.ics";
+        // A token as the last segment, or after it, is no file name and is never shown.
+        QTest::newRow("token as the last segment")
+            << "https://cloud.example.org/remote.php/dav/public-calendars/Tq8sK2pL9xWz?export" << true << true
+            << "https://cloud.example.org/remote.php/dav/public-calendars/Tq8sK2pL9xWz?export"
+            << "https://cloud.example.org/…";
+        QTest::newRow("published token behind webcal")
+            << "webcal://p42-caldav.icloud.com/published/2/MTIzNDU2Nzg5MDEyMzQ1Ng" << true << true
+            << "https://p42-caldav.icloud.com/published/2/MTIzNDU2Nzg5MDEyMzQ1Ng"
+            << "webcal://p42-caldav.icloud.com/…";
+        QTest::newRow("token folder with a trailing slash")
+            << "https://host.example.com/private-5ecr3tT0ken/" << true << true
+            << "https://host.example.com/private-5ecr3tT0ken/"
+            << "https://host.example.com/…";
+        QTest::newRow("path parameter after the file name")
+            << "https://calendar.example.com/basic.ics;jsessionid=5ecr3tT0ken" << true << true
+            << "https://calendar.example.com/basic.ics;jsessionid=5ecr3tT0ken"
+            << "https://calendar.example.com/…";
+        QTest::newRow("fragment and encoded slash")
+            << "https://calendar.example.com/a%2Fb.ics#5ecr3tT0ken" << true << true
+            << "https://calendar.example.com/a%2Fb.ics#5ecr3tT0ken"
+            << "https://calendar.example.com/…";
         QTest::newRow("home folder") << "~/calendars/work" << true << false
                                      << QDir::homePath() + "/calendars/work"
                                      << QDir::homePath() + "/calendars/work";

@@ -361,6 +361,9 @@ private slots:
             << "https://calendar.example.com/…/basic.ics";
         QTest::newRow("port that is no number") << "webcal://cal.example.org:http/s3cret/feed.ics#t0ken"
                                                 << "webcal://cal.example.org/…/feed.ics";
+        QTest::newRow("parameter after the file name and a port out of range")
+            << "https://me@calendar.example.com:99999/basic.ics;jsessionid=s3cret"
+            << "https://calendar.example.com/…";
     }
 
     void badLinksAreLoggedWithoutTheirSecrets() {
