@@ -7,26 +7,37 @@
 
 namespace Output {
 
-QByteArray terminalSafe(const QString& text) {
-    return PlainText::withoutControls(text, u"\n\t", QChar::ReplacementCharacter).toUtf8();
+void line(const QString& text) {
+    std::fputs(PlainText::oneLine(text).toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
 }
 
-void line(const QString& text) {
-    std::fputs(terminalSafe(text).constData(), stdout);
+void line(const QStringList& fields) {
+    QStringList clean;
+    for (const QString& field : fields) {
+        clean.append(PlainText::oneLine(field));
+    }
+    std::fputs(clean.join(QLatin1Char('\t')).toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
 }
 
 void error(const QString& text) {
-    std::fputs(terminalSafe(text).constData(), stderr);
+    std::fputs(PlainText::oneLine(text).toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
 }
 
 void text(const QString& text) {
-    std::fputs(terminalSafe(text).constData(), stdout);
+    std::fputs(PlainText::lines(text).toUtf8().constData(), stdout);
 }
 
 void json(const QJsonDocument& document) {
-    std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+    std::fputs(PlainText::escapedJson(document.toJson(QJsonDocument::Indented)).constData(), stdout);
+}
+
+void jsonLine(const QJsonObject& object) {
+    std::fputs(PlainText::escapedJson(QJsonDocument(object).toJson(QJsonDocument::Compact)).constData(),
+               stdout);
+    std::fputc('\n', stdout);
 }
 
 bool png(const QImage& image, const QString& path) {

@@ -265,10 +265,11 @@ int runSimulate(const SimulateOptions& options) {
     QString problem;
     const bool ran = Simulation(setup).run(
         [&options](const QJsonObject& event) {
-            const QByteArray line =
-                options.json ? QJsonDocument(event).toJson(QJsonDocument::Compact) : textLine(event).toUtf8();
-            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-            std::fputc('\n', stdout);
+            if (options.json) {
+                Output::jsonLine(event);
+            } else {
+                Output::line(textLine(event));
+            }
         },
         &problem);
     if (!ran) {

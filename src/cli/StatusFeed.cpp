@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "calendar/CalendarMonitor.h"
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "common/SimulatedClock.h"
 
 #include <QEventLoop>
@@ -20,9 +21,8 @@ bool outputClosed() {
 }
 
 // Writes the line at once, as a bar waits for it. False when the output is gone.
-bool writeLine(const QString& line) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+bool writeLine(const QStringList& fields) {
+    Output::line(fields);
     std::fflush(stdout);
     return std::ferror(stdout) == 0;
 }
@@ -59,7 +59,7 @@ int StatusFeed::run(Application& app, const Options& options, SimulatedClock* si
             return;
         }
         last = line;
-        if (!writeLine(options.stamped ? now.toIsoUtc() + QLatin1Char('\t') + line : line)) {
+        if (!writeLine(options.stamped ? QStringList{now.toIsoUtc(), line} : QStringList{line})) {
             finish();
         }
     };

@@ -3,6 +3,7 @@
 #include "calendar/CalendarMonitor.h"
 #include "cli/MeetingTimes.h"
 #include "common/Colors.h"
+#include "common/PlainText.h"
 #include "tray/TrayCountdown.h"
 
 #include <QJsonDocument>
@@ -48,7 +49,7 @@ QString i3Colour(AlertLevel level) {
 }
 
 QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(PlainText::escapedJson(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace
@@ -87,6 +88,5 @@ QString StatusFeedLine::formatted(Format format) const {
     case Format::text:
         break;
     }
-    // A title could hold a line break, which would end the line early.
-    return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return PlainText::oneLine(text);
 }

@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void refusesWhatCannotBeRead_data();
     void refusesWhatCannotBeRead();
+    void printsNoTerminalEscapes_data();
     void printsNoTerminalEscapes();
     void windowsNeedADisplay_data();
     void windowsNeedADisplay();
@@ -47,7 +48,7 @@ void HostileCommandsTest::initTestCase() {
                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Wendrel tests//EN\r\nBEGIN:VEVENT\r\n"
                   "UID:escapes@example.com\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260302T100000Z\r\n"
                   "DURATION:PT30M\r\nSUMMARY:Plan\x1b]0;owned\x07\x1b[2J\x9b"
-                  "31mreview\r\nEND:VEVENT\r\n"
+                  "31mreview\\nWendrel: forged line\xe2\x80\xae\r\nEND:VEVENT\r\n"
                   "END:VCALENDAR\r\n"));
 }
 
@@ -122,14 +123,44 @@ void HostileCommandsTest::refusesWhatCannotBeRead() {
     QVERIFY(!QFile::exists(effects.filePath("nothing-here.js")));
 }
 
+void HostileCommandsTest::printsNoTerminalEscapes_data() {
+    QTest::addColumn<QStringList>("arguments");
+    // The title holds a terminal title sequence, a bell, a screen clear, a C1 control sequence
+    // introducer, a line break before a made-up line and a right-to-left override.
+    const QStringList calendar{"--calendar", path("escapes.ics")};
+    QTest::newRow("status") << QStringList{"status", "--at", "2026-03-02T09:00:00Z"} + calendar;
+    QTest::newRow("status --json") << QStringList{"status", "--json", "--at", "2026-03-02T09:50:00Z"} +
+                                          calendar;
+    for (const char* format : {"text", "waybar", "i3blocks"}) {
+        QTest::addRow("status --follow --format %s", format)
+            << QStringList{"status",   "--follow",
+                           "--format", format,
+                           "--at",     "2026-03-02T10:00:00Z",
+                           "--until",  "2026-03-02T10:00:03Z"} +
+                   calendar;
+    }
+    QTest::newRow("simulate") << QStringList{"simulate", "--from", "2026-03-02T09:50:00Z", "--to",
+                                             "2026-03-02T10:02:00Z"} +
+                                     calendar;
+    QTest::newRow("simulate --json") << QStringList{"simulate", "--json",
+                                                    "--from",   "2026-03-02T09:50:00Z",
+                                                    "--to",     "2026-03-02T10:02:00Z"} +
+                                            calendar;
+}
+
 void HostileCommandsTest::printsNoTerminalEscapes() {
-    const WendrelRun run =
-        wendrel({"status", "--calendar", path("escapes.ics"), "--at", "2026-03-02T09:00:00Z"});
-    QCOMPARE(run.exitCode, 0);
+    QFETCH(QStringList, arguments);
+    const WendrelRun run = wendrel(arguments);
+    QVERIFY2(run.exitCode == 0, run.err.constData());
     QVERIFY2(run.out.contains("Plan"), run.out.constData());
     QVERIFY2(run.out.contains("review"), run.out.constData());
-    QVERIFY2(!run.out.contains('\x1b') && !run.out.contains('\x07') && !run.out.contains("\xc2\x9b"),
-             run.out.toHex(' ').constData());
+    for (const QByteArray& control : {QByteArray("\x1b"), QByteArray("\x07"), QByteArray("\r"),
+                                      QByteArray("\xc2\x9b"), QByteArray("\xe2\x80\xae")}) {
+        QVERIFY2(!run.out.contains(control) && !run.err.contains(control), run.out.toHex(' ').constData());
+    }
+    for (const QByteArray& line : run.out.split('\n') + run.err.split('\n')) {
+        QVERIFY2(!line.trimmed().startsWith("Wendrel: forged line"), run.out.constData());
+    }
 }
 
 void HostileCommandsTest::windowsNeedADisplay_data() {

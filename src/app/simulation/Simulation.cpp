@@ -7,6 +7,7 @@
 #include "app/simulation/RecordingTrayIcon.h"
 #include "calendar/CalendarStore.h"
 #include "common/BoundedFile.h"
+#include "common/PlainText.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
 #include "common/SystemServices.h"
@@ -28,7 +29,9 @@ class SimulatedServices final : public SystemServices {
 public:
     std::function<void(const QUrl&)> opened;
 
-    void log(const QString& line) override { std::fprintf(stderr, "%s\n", line.toUtf8().constData()); }
+    void log(const QString& line) override {
+        std::fprintf(stderr, "%s\n", PlainText::oneLine(line).toUtf8().constData());
+    }
     bool openUrl(const QUrl& url) override {
         opened(url);
         return true;

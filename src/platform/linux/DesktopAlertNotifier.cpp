@@ -20,7 +20,7 @@ const QString notJoiningAction = QStringLiteral("not-joining");
 // Calendar texts with the control characters taken out (line breaks kept where `keepLineBreaks`),
 // shortened to `maximum` characters with an ellipsis, never between the halves of a surrogate pair.
 QString plainText(const QString& text, qsizetype maximum, bool keepLineBreaks) {
-    QString clean = PlainText::withoutControls(text, keepLineBreaks ? u"\n" : u"");
+    QString clean = keepLineBreaks ? PlainText::withoutControls(text, u"\n") : PlainText::oneLine(text);
     if (clean.size() > maximum) {
         qsizetype cut = maximum - 1;
         if (clean.at(cut - 1).isHighSurrogate()) {

@@ -1,5 +1,7 @@
 #include "platform/linux/DesktopServices.h"
 
+#include "common/PlainText.h"
+
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -28,7 +30,9 @@ QClipboard* guiClipboard() {
 } // namespace
 
 void DesktopServices::log(const QString& line) {
-    const QByteArray utf8 = line.toUtf8();
+    // Log lines carry titles, identifiers and error texts from others: one of them must not start a
+    // line of its own or drive the terminal.
+    const QByteArray utf8 = PlainText::oneLine(line).toUtf8();
     openlog("wendrel", LOG_PID, LOG_USER);
     syslog(LOG_NOTICE, "%s", utf8.constData());
     closelog();

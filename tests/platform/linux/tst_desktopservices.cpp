@@ -57,6 +57,7 @@ class DesktopServicesTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void logWritesOneLineToStandardError_data();
     void logWritesOneLineToStandardError();
     void knowsSchemesWithHandler_data();
     void knowsSchemesWithHandler();
@@ -93,7 +94,21 @@ void DesktopServicesTest::cleanupTestCase() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
+void DesktopServicesTest::logWritesOneLineToStandardError_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("Wendrel: Zoom meeting 123 456 7890 ✓")
+                           << QStringLiteral("Wendrel: Zoom meeting 123 456 7890 ✓\n");
+    // An identifier or an effect's error text from others: neither a second line nor an escape sequence.
+    QTest::newRow("line break and escapes from outside")
+        << QStringLiteral("Wendrel: custom effect 'x' failed: oops\nWendrel: forged line\x1b[2J\r")
+        << QStringLiteral(
+               "Wendrel: custom effect 'x' failed: oops\uFFFDWendrel: forged line\uFFFD[2J\uFFFD\n");
+}
+
 void DesktopServicesTest::logWritesOneLineToStandardError() {
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
     QTemporaryDir folder;
     const QByteArray capturePath = QFile::encodeName(folder.filePath(QStringLiteral("stderr")));
     std::fflush(stderr);
@@ -102,7 +117,7 @@ void DesktopServicesTest::logWritesOneLineToStandardError() {
     QVERIFY(capture != nullptr);
     ::dup2(::fileno(capture), STDERR_FILENO);
 
-    DesktopServices().log(QStringLiteral("Wendrel: Zoom meeting 123 456 7890 ✓"));
+    DesktopServices().log(line);
 
     std::fflush(stderr);
     ::dup2(savedStderr, STDERR_FILENO);
@@ -110,7 +125,7 @@ void DesktopServicesTest::logWritesOneLineToStandardError() {
     std::fclose(capture);
     QFile written(QString::fromLocal8Bit(capturePath));
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(written.readAll()), QStringLiteral("Wendrel: Zoom meeting 123 456 7890 ✓\n"));
+    QCOMPARE(QString::fromUtf8(written.readAll()), expected);
 }
 
 void DesktopServicesTest::knowsSchemesWithHandler_data() {
