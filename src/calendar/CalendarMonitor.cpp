@@ -2,6 +2,7 @@
 
 #include "calendar/JoinLink.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
@@ -92,9 +93,18 @@ void CalendarMonitor::fetch(Instant now) {
 QList<Meeting> CalendarMonitor::meetingsFromEvents(const QList<CalendarEvent>& events) {
     QList<Meeting> result;
     result.reserve(events.size());
+    QHash<QString, int> keyCounts;
     for (const CalendarEvent& event : events) {
         if (isMeeting(event)) {
             result.append(meetingFromEvent(event));
+            ++keyCounts[result.last().key];
+        }
+    }
+    // Two events under one UID and start (a broken feed) are told apart by their titles, so that snoozing,
+    // joining and the log keep to the one meant.
+    for (Meeting& meeting : result) {
+        if (keyCounts.value(meeting.key) > 1) {
+            meeting.key += QLatin1Char('|') + meeting.title;
         }
     }
     std::stable_sort(result.begin(), result.end(),

@@ -1,9 +1,10 @@
 #include "calendar/CombinedCalendarStore.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <atomic>
 #include <memory>
+#include <set>
+#include <tuple>
 
 CombinedCalendarStore::CombinedCalendarStore(std::vector<std::unique_ptr<CalendarStore>> stores,
                                              QObject* parent)
@@ -56,15 +57,17 @@ void CombinedCalendarStore::requestAccess(std::function<void(bool granted)> comp
 
 QList<CalendarEvent> CombinedCalendarStore::events(Instant from, Instant to) {
     QList<CalendarEvent> result;
-    QSet<QPair<QString, double>> seen;
+    // A feed can hold two events under one UID and start that differ in title: both are kept.
+    std::set<std::tuple<QString, double, QString>> seen;
     for (const auto& store : stores_) {
         for (const CalendarEvent& event : store->events(from, to)) {
             if (event.start) {
-                const QPair<QString, double> key(uidOf(event.identifier), event.start->secondsSince1970());
-                if (seen.contains(key)) {
+                const std::tuple<QString, double, QString> key(uidOf(event.identifier),
+                                                               event.start->secondsSince1970(),
+                                                               event.title.value_or(QString()));
+                if (!seen.insert(key).second) {
                     continue;
                 }
-                seen.insert(key);
             }
             result.append(event);
         }

@@ -8,8 +8,9 @@
 
 // Several calendar stores read as one: the desktop's calendars and the calendar files and links. Access is
 // granted when any store grants it; the events are those of every store, in the order of the stores, and
-// an event that two stores both hold (the same UID and start, as when a calendar is subscribed to in the
-// desktop and also listed as a link) appears once, as the first store returns it. A change in any store
+// an event that two stores both hold (the same UID, start and title, as when a calendar is subscribed to
+// in the desktop and also listed as a link) appears once, as the first store returns it; so does an event
+// a store returns twice. A change in any store
 // is a change of the whole.
 class CombinedCalendarStore final : public CalendarStore {
     Q_OBJECT

@@ -7,7 +7,8 @@
 #include <optional>
 
 // One occurrence of a calendar event. `key` identifies the occurrence across calendar refreshes: the
-// event's identifier, "|", and the start in seconds since 1970 (see makeKey).
+// event's identifier, "|", and the start in seconds since 1970 (see makeKey), then "|" and the title when
+// another event has the same identifier and start.
 struct Meeting {
     QString key;
     QString title;

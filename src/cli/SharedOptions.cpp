@@ -29,6 +29,10 @@ CommandOption calendar() {
                                         "several.")};
 }
 
+QString simulatedEndWanted(const QString& startOption) {
+    return QStringLiteral("a time from %1 up to a year later").arg(startOption);
+}
+
 std::optional<UsageError> readAt(const CommandArguments& arguments, std::optional<Instant>& at) {
     return readTime(arguments, atName, at);
 }

@@ -11,6 +11,11 @@
 // The options several commands take, declared and read in one place.
 namespace SharedOptions {
 
+// The longest stretch a command runs through on a simulated clock: a year of one-second ticks.
+constexpr double maximumSimulatedSpan = 366 * 24 * 3600.0;
+// What the time that ends such a stretch, begun at `startOption` (named with its dashes), must be.
+QString simulatedEndWanted(const QString& startOption);
+
 // --at TIME: the moment to act as now.
 CommandOption at();
 // --json: prints JSON instead of text.

@@ -19,8 +19,6 @@ namespace {
 
 // A script file larger than this is refused rather than read.
 constexpr qint64 maximumScriptBytes = 8 * 1024 * 1024;
-// The longest span simulated: a year of one-second ticks.
-constexpr double maximumSpan = 366 * 24 * 3600.0;
 
 struct SimulateOptions {
     QStringList sources;
@@ -137,9 +135,9 @@ ParsedOptions<SimulateOptions> parseOptions(const CommandArguments& arguments) {
             return UsageError::missingOption(QStringLiteral("--") + name);
         }
     }
-    if (*to < *from || *to - *from > maximumSpan) {
+    if (*to < *from || *to - *from > SharedOptions::maximumSimulatedSpan) {
         return UsageError::badValue(QStringLiteral("--to"), *arguments.value(QStringLiteral("to")),
-                                    QStringLiteral("a time from --from up to a year later"));
+                                    SharedOptions::simulatedEndWanted(QStringLiteral("--from")));
     }
     options.from = *from;
     options.to = *to;

@@ -69,10 +69,13 @@ std::optional<UsageError> readFeedOptions(const CommandArguments& arguments, Sta
     if (options.follow && options.at && !options.until) {
         return UsageError::missingOption(QStringLiteral("--until"), QStringLiteral("--follow --at"));
     }
-    if (options.at && options.until && *options.until < *options.at) {
+    // Run at once through every second of the span, like a simulated day, so it is bounded the same way.
+    if (options.at && options.until &&
+        (*options.until < *options.at ||
+         *options.until - *options.at > SharedOptions::maximumSimulatedSpan)) {
         return UsageError::badValue(QStringLiteral("--until"),
                                     arguments.value(QStringLiteral("until")).value(),
-                                    QStringLiteral("a time after --at"));
+                                    SharedOptions::simulatedEndWanted(QStringLiteral("--at")));
     }
     return std::nullopt;
 }

@@ -220,6 +220,26 @@ private slots:
         QCOMPARE(meetings[2].joinLink->service(), JoinLink::Service::teams);
     }
 
+    // A broken feed gives two events one UID and start: each keeps its own key, so snoozing one leaves
+    // the other alerting.
+    void eventsUnderOneIdentifierAndStartKeepTheirOwnKeys() {
+        CalendarEvent planning = makeEvent("shared@x", 60, 1800);
+        planning.title = QStringLiteral("Planning");
+        CalendarEvent review = planning;
+        review.title = QStringLiteral("Budget review");
+        auto monitor = monitorWith({planning, review, makeEvent("other", 120, 1800)});
+
+        const QList<Meeting> meetings = monitor->upcomingMeetings(t0);
+        QCOMPARE(meetings.size(), 3);
+        QCOMPARE(meetings[0].key, QStringLiteral("shared@x|1797069660.0|Planning"));
+        QCOMPARE(meetings[1].key, QStringLiteral("shared@x|1797069660.0|Budget review"));
+        QCOMPARE(meetings[2].key, QStringLiteral("other|1797069720.0"));
+
+        monitor->snooze(meetings[0], t0 + 600);
+        QVERIFY(!monitor->isSnoozed(meetings[1], t0));
+        QCOMPARE(monitor->evaluate(t0).meeting->title, QStringLiteral("Budget review"));
+    }
+
     void sortIsStableByStart() {
         auto monitor = monitorWith({makeEvent("late", 600, 900), makeEvent("tieFirst", 300, 900),
                                     makeEvent("early", 100, 900), makeEvent("tieSecond", 300, 400)});

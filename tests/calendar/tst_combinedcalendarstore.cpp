@@ -9,12 +9,16 @@ namespace {
 
 const Instant nine = Instant::fromSecondsSince1970(1743498000.0);
 
-CalendarEvent occurrence(const QString& identifier, Instant start, const QString& title) {
+CalendarEvent occurrence(const QString& identifier, Instant start, const QString& title,
+                         const QString& location = QString()) {
     CalendarEvent result;
     result.identifier = identifier;
     result.start = start;
     result.end = start + 1800;
     result.title = title;
+    if (!location.isEmpty()) {
+        result.location = location;
+    }
     return result;
 }
 
@@ -38,7 +42,8 @@ TwoStores twoStores() {
 QStringList described(const QList<CalendarEvent>& events) {
     QStringList lines;
     for (const CalendarEvent& item : events) {
-        lines.append(item.identifier + " " + item.title.value_or(QString()));
+        lines.append(item.identifier + " " + item.title.value_or(QString()) +
+                     (item.location ? " @" + *item.location : QString()));
     }
     return lines;
 }
@@ -54,32 +59,40 @@ private slots:
         QTest::addColumn<QList<CalendarEvent>>("files");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("same UID and start: the first store's copy")
-            << QList{occurrence("a@x", nine, "desktop copy")} << QList{occurrence("a@x", nine, "file copy")}
-            << QStringList{"a@x desktop copy"};
+        QTest::newRow("same UID, start and title: the first store's copy")
+            << QList{occurrence("a@x", nine, "Planning", "desktop")}
+            << QList{occurrence("a@x", nine, "Planning", "file")} << QStringList{"a@x Planning @desktop"};
         // The desktop names every occurrence of a series by its original start, a calendar file only
         // the changed ones.
         QTest::newRow("occurrence of a series named with and without its original start")
-            << QList{occurrence("weekly@x#20250401T090000Z", nine, "desktop"),
-                     occurrence("weekly@x#20250408T090000Z", nine + 7 * 86400, "desktop")}
-            << QList{occurrence("weekly@x", nine, "file"), occurrence("weekly@x", nine + 7 * 86400, "file"),
-                     occurrence("weekly@x", nine + 14 * 86400, "file only")}
-            << QStringList{"weekly@x#20250401T090000Z desktop", "weekly@x#20250408T090000Z desktop",
-                           "weekly@x file only"};
+            << QList{occurrence("weekly@x#20250401T090000Z", nine, "Weekly"),
+                     occurrence("weekly@x#20250408T090000Z", nine + 7 * 86400, "Weekly")}
+            << QList{occurrence("weekly@x", nine, "Weekly"),
+                     occurrence("weekly@x", nine + 7 * 86400, "Weekly"),
+                     occurrence("weekly@x", nine + 14 * 86400, "Weekly")}
+            << QStringList{"weekly@x#20250401T090000Z Weekly", "weekly@x#20250408T090000Z Weekly",
+                           "weekly@x Weekly"};
         QTest::newRow("all-day occurrence named by its date")
-            << QList{occurrence("day@x#20250401", nine, "desktop")}
-            << QList{occurrence("day@x", nine, "file")} << QStringList{"day@x#20250401 desktop"};
+            << QList{occurrence("day@x#20250401", nine, "Holiday")}
+            << QList{occurrence("day@x", nine, "Holiday")} << QStringList{"day@x#20250401 Holiday"};
         QTest::newRow("same UID, another start: both")
-            << QList{occurrence("a@x", nine, "desktop")} << QList{occurrence("a@x", nine + 60, "file moved")}
-            << QStringList{"a@x desktop", "a@x file moved"};
+            << QList{occurrence("a@x", nine, "Planning")} << QList{occurrence("a@x", nine + 60, "Planning")}
+            << QStringList{"a@x Planning", "a@x Planning"};
         QTest::newRow("same start, another UID: both")
-            << QList{occurrence("a@x", nine, "desktop")} << QList{occurrence("b@x", nine, "file")}
-            << QStringList{"a@x desktop", "b@x file"};
+            << QList{occurrence("a@x", nine, "Planning")} << QList{occurrence("b@x", nine, "Planning")}
+            << QStringList{"a@x Planning", "b@x Planning"};
         QTest::newRow("a # that is part of the UID is kept")
-            << QList{occurrence("room#12", nine, "desktop")} << QList{occurrence("room", nine, "file")}
-            << QStringList{"room#12 desktop", "room file"};
-        QTest::newRow("a copy within one store appears once too")
+            << QList{occurrence("room#12", nine, "Planning")} << QList{occurrence("room", nine, "Planning")}
+            << QStringList{"room#12 Planning", "room Planning"};
+        // A broken feed that gives two events one UID: neither is lost.
+        QTest::newRow("same UID and start, another title: both")
+            << QList{occurrence("a@x", nine, "Planning")} << QList{occurrence("a@x", nine, "Budget review")}
+            << QStringList{"a@x Planning", "a@x Budget review"};
+        QTest::newRow("two titles within one store: both")
             << QList<CalendarEvent>{} << QList{occurrence("a@x", nine, "one"), occurrence("a@x", nine, "two")}
+            << QStringList{"a@x one", "a@x two"};
+        QTest::newRow("a copy within one store appears once")
+            << QList<CalendarEvent>{} << QList{occurrence("a@x", nine, "one"), occurrence("a@x", nine, "one")}
             << QStringList{"a@x one"};
     }
 

@@ -200,7 +200,13 @@ private slots:
             << QStringList{"status",  "--follow",
                            "--at",    "2027-03-15T10:00:00Z",
                            "--until", "2027-03-15T09:00:00Z"}
-            << "wendrel status: --until: '2027-03-15T09:00:00Z' is not a time after --at\n";
+            << "wendrel status: --until: '2027-03-15T09:00:00Z' is not a time from --at up to a year later\n";
+        // Ten years of seconds ran for minutes.
+        QTest::newRow("end more than a year after the start")
+            << QStringList{"status",  "--follow",
+                           "--at",    "2027-03-15T10:00:00Z",
+                           "--until", "2028-03-15T10:00:01Z"}
+            << "wendrel status: --until: '2028-03-15T10:00:01Z' is not a time from --at up to a year later\n";
     }
 
     void wrongOptions() {

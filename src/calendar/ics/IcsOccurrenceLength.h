@@ -3,7 +3,7 @@
 #include "calendar/ics/IcsTime.h"
 
 // How long each occurrence of an event lasts (RFC 5545 3.6.1): DTEND, else DURATION, else a day for a date
-// start and nothing for a date-time start.
+// start and nothing for a date-time start. A DURATION that would end past the year 9999 counts as none.
 class IcsOccurrenceLength {
 public:
     IcsOccurrenceLength(icalcomponent* event, const IcsTimeValue& start, icalcomponent* calendar);

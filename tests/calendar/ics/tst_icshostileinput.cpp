@@ -265,6 +265,54 @@ private slots:
         QVERIFY2(logLines.isEmpty(), qPrintable(logLines.join(u'\n')));
     }
 
+    // A length that ends past the year 9999 gave an end with no ISO 8601 text ("end": "") and a nonsense
+    // end in text; it counts as no length, and the meeting still comes at its start.
+    void lengthsPastTheYear9999CountAsNone_data() {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<QByteArray>("occurrenceDay");
+        QTest::addColumn<double>("seconds");
+        const double day = 86400;
+        QTest::newRow("a week") << QByteArray("DTSTART:20260302T100000Z") << QByteArray("DURATION:P1W")
+                                << QByteArray("2026-03-02") << 7 * day;
+        QTest::newRow("into the year 9692")
+            << QByteArray("DTSTART:20260302T100000Z") << QByteArray("DURATION:P400000W")
+            << QByteArray("2026-03-02") << 400000 * 7 * day;
+        QTest::newRow("two million years")
+            << QByteArray("DTSTART:20260302T100000Z") << QByteArray("DURATION:P99999999W")
+            << QByteArray("2026-03-02") << 0.0;
+        // Seven times the weeks is past what libical's int holds.
+        QTest::newRow("weeks that overflow")
+            << QByteArray("DTSTART:20260302T100000Z") << QByteArray("DURATION:P999999999W")
+            << QByteArray("2026-03-02") << 0.0;
+        QTest::newRow("all-day, two million years")
+            << QByteArray("DTSTART;VALUE=DATE:20260302") << QByteArray("DURATION:P99999999W")
+            << QByteArray("2026-03-02") << day;
+        // The first occurrence ends in 9982, the one of 2026 would end in 10018.
+        QTest::newRow("a later occurrence of a rule")
+            << QByteArray("DTSTART:19900302T100000Z") << QByteArray("DURATION:P417000W\r\nRRULE:FREQ=YEARLY")
+            << QByteArray("2026-03-02") << 0.0;
+    }
+
+    void lengthsPastTheYear9999CountAsNone() {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, length);
+        QFETCH(QByteArray, occurrenceDay);
+        QFETCH(double, seconds);
+        const auto calendar =
+            parse(calendarOf("BEGIN:VEVENT\r\nUID:long\r\nDTSTAMP:20260101T000000Z\r\n" + start + "\r\n" +
+                             length + "\r\nSUMMARY:Long\r\nEND:VEVENT\r\n"));
+        QVERIFY(calendar);
+        const Instant dayStart = at((occurrenceDay + "T00:00:00Z").constData());
+        const QList<CalendarEvent> found = calendar->occurrences(dayStart - 86400, dayStart + 2 * 86400, {});
+        const auto occurrence = std::find_if(found.begin(), found.end(), [&](const CalendarEvent& event) {
+            return std::abs(*event.start - dayStart) < 86400;
+        });
+        QVERIFY(occurrence != found.end());
+        QCOMPARE(*occurrence->end - *occurrence->start, seconds);
+        QVERIFY(!occurrence->end->toIsoUtc().isEmpty());
+    }
+
     // libical expands a zone's rules for every year it converts a time in: a rule that repeats every
     // minute costs minutes, and one whose day never comes a search through year after year.
     void zoneRulesThatCostYearsAreIgnored_data() {
