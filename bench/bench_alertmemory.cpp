@@ -4,8 +4,8 @@
 // The overlay is the tray program's (ScreenOverlay over the program's settings, services, clock, timers and
 // effects store) and the minutes are driven by the simulated clock, while every stage also runs for real
 // on the event loop, long enough for the effect to draw frames. Prints, after the first minute and after
-// every tenth, the memory of this process and of the web engine's helper processes, and the live objects and
-// windows.
+// every tenth, the memory of this process and of its helper processes (the effects process and its web
+// engine's), and the live objects and windows.
 //
 // Offscreen the web engine has no WebGL, so the 3D siren fails to start every time and the edge glow
 // takes its place: the run goes through a failing script's road as well.
@@ -30,7 +30,6 @@
 #include "common/SimulatedClock.h"
 #include "customeffects/EffectChoice.h"
 #include "customeffects/EffectExamples.h"
-#include "customeffects/ui/CustomEffectView.h"
 #include "overlay/ui/ScreenOverlay.h"
 #include "support/Fixtures.h"
 
@@ -41,8 +40,6 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -113,7 +110,7 @@ Sample sample(int minute) {
     // What the program holds through malloc, without what the allocator keeps free for later.
     const struct mallinfo2 heap = mallinfo2();
     s.mallocMiB = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
-    // The web engine's zygotes, GPU process and page renderers.
+    // The effects process with its web engine's zygotes, GPU process and page renderers.
     double helpersKiB = 0.0;
     const QStringList helpers = ProcessTree::descendants(self);
     for (const QString& helper : helpers) {
@@ -162,7 +159,6 @@ std::vector<PlannedEffect> plan(int count) {
 // What the effects did on screen over the run.
 struct Drawing {
     long builtInFrames = 0;
-    long scriptFrames = 0;
     int scriptStages = 0;
     int scriptStagesDrawn = 0;
     QStringList failures;
@@ -189,28 +185,6 @@ private:
     long& frames_;
     QSet<QObject*> watched_;
 };
-
-// The frames each script page has drawn so far, read from the page; -1 for a page that does not answer.
-long scriptFrames(const QList<CustomEffectView*>& views) {
-    long total = 0;
-    for (CustomEffectView* view : views) {
-        if (view->webView() == nullptr) {
-            return -1;
-        }
-        // Shared with the callback, which may still come after the wait has given up.
-        auto frames = std::make_shared<long>(-1);
-        QPointer<CustomEffectView> guard(view);
-        view->webView()->page()->runJavaScript(
-            QStringLiteral("window.__wendrelFrames || 0"),
-            [frames](const QVariant& value) { *frames = value.toLongLong(); });
-        EventLoopWait::until([&] { return *frames >= 0 || guard.isNull(); }, 2000);
-        if (*frames < 0) {
-            return -1;
-        }
-        total += *frames;
-    }
-    return total;
-}
 
 void printGrowth(const Sample& from, const Sample& to) {
     std::printf("From minute %d to %d: RSS %+.1f MiB, PSS %+.1f MiB, anon %+.1f MiB, malloc %+.1f MiB, "
@@ -256,8 +230,8 @@ void printTable(int screens, const std::vector<PlannedEffect>& plannedEffects,
     if (samples.size() > 2) {
         printGrowth(samples[1], samples.back());
     }
-    std::printf("Built-in effect frames drawn: %ld; script stages that drew: %d of %d (%ld frames)\n",
-                drawing.builtInFrames, drawing.scriptStagesDrawn, drawing.scriptStages, drawing.scriptFrames);
+    std::printf("Built-in effect frames drawn: %ld; script stages running in the effects process: %d of %d\n",
+                drawing.builtInFrames, drawing.scriptStagesDrawn, drawing.scriptStages);
     QMap<QString, int> failures;
     for (const QString& failure : drawing.failures) {
         ++failures[failure];
@@ -315,27 +289,19 @@ int runHour(int& argc, char** argv, int screens) {
         for (int step = 0; step < 6; ++step) {
             const Instant now = start + 60.0 * minute + 10.0 * step;
             clock->advanceTo(now);
-            const QList<CustomEffectView*> views = overlay->customViews();
-            if (!views.isEmpty()) {
-                // A page starts within six seconds or falls back; either way it then runs its stage.
+            if (!overlay->scriptScreens().isEmpty()) {
+                // A script starts within six seconds or falls back; either way it then runs its stage.
                 EventLoopWait::until(
-                    [&] {
-                        const QList<CustomEffectView*> current = overlay->customViews();
-                        return std::all_of(current.begin(), current.end(), [](CustomEffectView* v) {
-                            return v->isReady() || v->hasFailed();
-                        });
-                    },
+                    [&] { return overlay->scriptHost().isReady() || overlay->scriptScreens().isEmpty(); },
                     8000);
             }
             frames.watch(overlay->windows());
             EventLoopWait::runFor(stage);
-            if (step == 4 && !overlay->customViews().isEmpty()) {
-                // The last step of the critical stage: the script has drawn both stages by now.
+            if (step == 4 && !overlay->scriptScreens().isEmpty()) {
+                // The last step of the critical stage: the script has run both stages by now.
                 ++drawing.scriptStages;
-                const long drawn = scriptFrames(overlay->customViews());
-                if (drawn > 0) {
+                if (overlay->scriptHost().isReady()) {
                     ++drawing.scriptStagesDrawn;
-                    drawing.scriptFrames += drawn;
                 }
             }
         }

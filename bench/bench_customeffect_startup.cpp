@@ -9,7 +9,7 @@
 #include "customeffects/CustomEffect.h"
 #include "customeffects/CustomEffectStore.h"
 #include "customeffects/EffectExamples.h"
-#include "customeffects/ui/CustomEffectView.h"
+#include "effecthost/CustomEffectView.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -47,7 +47,7 @@ Started start(CustomEffectStore& effects, const QString& id, const QString& sour
     QElapsedTimer timer;
     timer.start();
     started.view =
-        std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), warningState(), effects,
+        std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), warningState(), &effects,
                                            [&started](const QString& m) { started.failure = m; });
     static const int width =
         qEnvironmentVariableIntValue("BENCH_WIDTH") > 0 ? qEnvironmentVariableIntValue("BENCH_WIDTH") : 1280;

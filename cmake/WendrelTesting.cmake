@@ -63,6 +63,8 @@ function(wendrel_add_test)
     if("display" IN_LIST ARG_NEEDS)
         set(environment "QT_QPA_PLATFORM=xcb" "LC_ALL=C.UTF-8" "WENDREL_TEST_FIXTURES=${WENDREL_TEST_FIXTURES_DIR}")
     endif()
+    # Tests run from their own folders; the effects process is the one of this build.
+    list(APPEND environment "WENDREL_EFFECT_HOST=$<TARGET_FILE:wendrel-effect-host>")
     list(APPEND environment ${ARG_ENVIRONMENT})
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT}
                                                 ENVIRONMENT "${environment}")

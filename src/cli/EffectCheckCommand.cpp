@@ -4,12 +4,12 @@
 #include "cli/Output.h"
 #include "common/BoundedFile.h"
 #include "customeffects/CustomEffect.h"
-#include "customeffects/ui/CustomEffectView.h"
+#include "customeffects/CustomEffectStore.h"
+#include "overlay/ui/EffectHostProcess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -64,15 +64,16 @@ int runEffectCheck(const CheckOptions& options) {
 
     QEventLoop loop;
     std::optional<QString> failure;
-    auto view = std::make_unique<CustomEffectView>(effect, checkState(options.critical), app.customEffects(),
-                                                   [&](const QString& message) {
-                                                       failure = message;
-                                                       loop.quit();
-                                                   });
-    // Drawn like an overlay, but never put on the screen.
-    view->setAttribute(Qt::WA_DontShowOnScreen);
-    view->resize(1280, 720);
-    view->show();
+    // Run by the effects process like an overlay, but never put on the screen.
+    EffectHostProcess host;
+    QObject::connect(&host, &EffectHostProcess::ready, &loop,
+                     [&] { app.customEffects().clearLastError(effect.id); });
+    QObject::connect(&host, &EffectHostProcess::failed, &loop, [&](const QString& message) {
+        failure = message;
+        app.customEffects().setLastError(effect.id, message);
+        loop.quit();
+    });
+    host.show(EffectHostMessages::Show{effect, checkState(options.critical), {}, QSize(1280, 720)});
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -80,15 +81,14 @@ int runEffectCheck(const CheckOptions& options) {
     // Runs for the whole time asked for, and longer only while the effect has neither started nor
     // failed: the start watchdog decides that within a few seconds.
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (static_cast<double>(elapsed.elapsed()) >= options.seconds * 1000.0 && view->isReady()) {
+        if (static_cast<double>(elapsed.elapsed()) >= options.seconds * 1000.0 && host.isReady()) {
             loop.quit();
         }
     });
     poll.start(100);
     loop.exec();
+    host.hide();
 
-    view.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (failure) {
         Output::line(*failure);
         return CommandExit::failure;

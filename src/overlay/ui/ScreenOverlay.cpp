@@ -2,7 +2,7 @@
 
 #include "common/Settings.h"
 #include "common/SystemServices.h"
-#include "customeffects/ui/CustomEffectView.h"
+#include "customeffects/CustomEffectStore.h"
 #include "platform/linux/FreedMemory.h"
 #include "platform/linux/X11KeepOnTop.h"
 #include "platform/linux/X11Overlay.h"
@@ -12,32 +12,15 @@
 #include <QWindow>
 #include <algorithm>
 
-namespace {
-
-// Under X11 and XWayland an override-redirect window: no window manager frames, places, focuses or
-// restacks it, and compositors draw such windows above full-screen ones. It is kept on top by
-// X11KeepOnTop. The empty input region lets every click and pointer move through to the window below.
-constexpr Qt::WindowFlags overlayFlags = Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint |
-                                         Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
-                                         Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
-
-// A view reports its failure from its own queued call, so it goes with the next turn of the event loop.
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-
-} // namespace
-
-// One screen's window: a built-in effect's window, or a script view that is its own window.
+// One screen's built-in effect.
 struct ScreenOverlay::ScreenWindow {
     QPointer<QScreen> screen;
     // The built-in effect's window; where the desktop needs the edge strips, the top one.
     std::unique_ptr<OverlayEffectWindow> builtIn;
     // The other three edge strips.
     std::vector<std::unique_ptr<OverlayEffectWindow>> strips;
-    std::unique_ptr<CustomEffectView, DeleteLater> custom;
 
-    QWindow* window() const { return builtIn ? builtIn.get() : custom->windowHandle(); }
+    QWindow* window() const { return builtIn.get(); }
     QList<QWindow*> windows() const {
         QList<QWindow*> list{window()};
         for (const auto& strip : strips) {
@@ -58,7 +41,13 @@ ScreenOverlay::ScreenOverlay(Settings& settings, SystemServices& services, const
     , inputProbe_(inputPassesThrough ? std::move(inputPassesThrough) : X11Overlay::inputPassesThroughShapes) {
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &ScreenOverlay::screenRemoved);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &ScreenOverlay::screenAdded);
-    // Each alert's screen images, and the web engine's for script effects, are megabytes per screen.
+    connect(&host_, &EffectHostProcess::ready, this, [this] {
+        if (custom_) {
+            customEffects_.clearLastError(custom_->id);
+        }
+    });
+    connect(&host_, &EffectHostProcess::failed, this, &ScreenOverlay::customFailed);
+    // Each alert's screen images are megabytes per screen.
     FreedMemory::returnLargeBlocksWhenFreed();
 }
 
@@ -116,24 +105,17 @@ bool ScreenOverlay::inputPassesThrough() {
 }
 
 void ScreenOverlay::hide() {
-    ++generation_;
-    custom_.reset();
-    for (ScreenWindow& overlay : overlays_) {
-        if (overlay.custom) {
-            overlay.custom->stop();
-        }
+    if (custom_) {
+        custom_.reset();
+        host_.hide();
     }
     for (ScreenWindow& overlay : overlays_) {
         for (QWindow* window : overlay.windows()) {
             keepOnTop_.remove(*window);
         }
-        if (overlay.custom) {
-            overlay.custom->hide();
-        } else {
-            overlay.builtIn->destroy();
-            for (const auto& strip : overlay.strips) {
-                strip->destroy();
-            }
+        overlay.builtIn->destroy();
+        for (const auto& strip : overlay.strips) {
+            strip->destroy();
         }
     }
     overlays_.clear();
@@ -175,7 +157,7 @@ std::unique_ptr<OverlayEffectWindow> ScreenOverlay::makeWindow(QScreen* screen, 
                                                                const AlertEffectAnimation& animation,
                                                                OverlayEffectWindow::Surface surface) {
     auto window = std::make_unique<OverlayEffectWindow>(animation, surface);
-    window->setFlags(overlayFlags);
+    window->setFlags(X11Overlay::windowFlags);
     window->setScreen(screen);
     const QRect geometry = screen->geometry();
     if (part != geometry) {
@@ -195,7 +177,7 @@ std::unique_ptr<OverlayEffectWindow> ScreenOverlay::makeWindow(QScreen* screen, 
 
 void ScreenOverlay::addBuiltInWindow(QScreen* screen, const AlertEffectAnimation& animation,
                                      OverlayEffectWindow::Surface surface) {
-    ScreenWindow overlay{screen, nullptr, {}, nullptr};
+    ScreenWindow overlay{screen, nullptr, {}};
     if (surface == OverlayEffectWindow::Surface::edgeStrips ||
         surface == OverlayEffectWindow::Surface::opaqueEdgeStrips) {
         const QList<QRect> parts = OverlayEffectWindow::edgeStrips(screen->geometry());
@@ -232,50 +214,32 @@ void ScreenOverlay::showCustom(const CustomEffect& effect, const CustomEffectSta
                                FailureHandler onFailure) {
     const QList<QScreen*> screens = customScreens();
     // The same script on the same screens keeps running: only the state its frames read changes.
-    if (custom_ && custom_->id == effect.id && !overlays_.empty() && coveredScreens() == screens) {
+    if (custom_ && custom_->id == effect.id && !custom_->screens.isEmpty() && scriptScreens() == screens) {
         custom_->state = state;
         custom_->onFailure = std::move(onFailure);
-        for (const ScreenWindow& overlay : overlays_) {
-            overlay.custom->update(state);
-        }
+        host_.update(state);
         return;
     }
     hide();
     if (screens.isEmpty()) {
         return;
     }
-    custom_ = CustomShow{effect.id, effect.name, state, onFailure};
+    EffectHostMessages::Show request{effect, state, {}, {}};
+    QList<QPointer<QScreen>> covered;
     for (QScreen* screen : screens) {
-        auto handler = [self = QPointer<ScreenOverlay>(this), generation = generation_,
-                        onFailure](const QString& message) {
-            if (self) {
-                self->customFailed(generation, message);
-            } else if (onFailure) {
-                onFailure(message);
-            }
-        };
-        std::unique_ptr<CustomEffectView, DeleteLater> view(
-            new CustomEffectView(effect, state, customEffects_, handler));
-        view->setWindowFlags(overlayFlags);
-        view->setAttribute(Qt::WA_ShowWithoutActivating);
-        view->setGeometry(screen->geometry());
-        view->winId();
-        view->windowHandle()->setScreen(screen);
-        connect(screen, &QScreen::geometryChanged, view.get(),
-                [v = view.get()](QRect geometry) { v->setGeometry(geometry); });
-        X11Overlay::prepare(*view->windowHandle());
-        view->show();
-        keepOnTop_.add(*view->windowHandle());
-        overlays_.push_back(ScreenWindow{screen, nullptr, {}, std::move(view)});
+        request.screens.append(EffectHostMessages::ScreenPlace{screen->name(), screen->geometry()});
+        covered.append(screen);
     }
+    custom_ = CustomShow{effect.id, effect.name, state, std::move(onFailure), covered};
+    host_.show(request);
 }
 
-void ScreenOverlay::customFailed(quint64 generation, const QString& message) {
-    if (generation != generation_ || !custom_) {
-        // A view of a show that has already fallen back, or ended.
+void ScreenOverlay::customFailed(const QString& message) {
+    if (!custom_) {
         return;
     }
     const CustomShow failed = *custom_;
+    customEffects_.setLastError(failed.id, message);
     services_.log(QStringLiteral("Wendrel: custom effect '%1' failed: %2").arg(failed.name, message));
     // The edge glow on every screen, even where the script covered only the main one.
     const CustomEffectState& state = failed.state;
@@ -304,12 +268,12 @@ void ScreenOverlay::screenRemoved(QScreen* screen) {
                 keepOnTop_.remove(*window);
             }
         }
-        if (overlay.screen == screen && overlay.custom) {
-            overlay.custom->stop();
-            overlay.custom->hide();
-        }
     }
     std::erase_if(overlays_, [screen](const ScreenWindow& overlay) { return overlay.screen == screen; });
+    // The effects process takes its own window off that screen.
+    if (custom_) {
+        custom_->screens.removeAll(screen);
+    }
 }
 
 QList<QWindow*> ScreenOverlay::windows() const {
@@ -320,11 +284,13 @@ QList<QWindow*> ScreenOverlay::windows() const {
     return list;
 }
 
-QList<CustomEffectView*> ScreenOverlay::customViews() const {
-    QList<CustomEffectView*> list;
-    for (const ScreenWindow& overlay : overlays_) {
-        if (overlay.custom) {
-            list.append(overlay.custom.get());
+QList<QScreen*> ScreenOverlay::scriptScreens() const {
+    QList<QScreen*> list;
+    if (custom_) {
+        for (const QPointer<QScreen>& screen : custom_->screens) {
+            if (screen) {
+                list.append(screen.data());
+            }
         }
     }
     return list;

@@ -2,6 +2,7 @@
 
 #include "customeffects/CustomEffectState.h"
 #include "overlay/AlertOverlay.h"
+#include "overlay/ui/EffectHostProcess.h"
 #include "overlay/ui/OverlayEffectWindow.h"
 #include "platform/linux/X11KeepOnTop.h"
 
@@ -14,7 +15,6 @@
 #include <vector>
 
 class CustomEffectStore;
-class CustomEffectView;
 class QScreen;
 class QWindow;
 class Settings;
@@ -22,10 +22,11 @@ class SystemServices;
 
 // The alert overlay on the real screens: one borderless, translucent, click-through window per screen
 // that stays above the user's windows and never takes focus. A built-in effect is drawn by an
-// OverlayEffectWindow on every screen; a script effect runs in a CustomEffectView that is itself the
-// window, on every screen or only the main one as the settings say. A failing script is replaced on the
-// spot by the edge glow on every screen, so that an alert is never lost to a broken script; why it
-// failed is kept in the effects store the overlay was given.
+// OverlayEffectWindow on every screen; a script effect runs in the effects process (EffectHostProcess),
+// whose overlay windows cover every screen or only the main one as the settings say. A failing script,
+// or an effects process that hangs or ends, is replaced on the spot by the edge glow on every screen, so
+// that an alert is never lost to a broken script; why it failed is kept in the effects store the
+// overlay was given.
 //
 // Without a compositing manager a translucent window would be an opaque sheet over the user's work, so
 // every effect then shows as the edge glow in a band along the screen edges; the chosen effect returns
@@ -60,10 +61,13 @@ public:
     using AlertOverlay::preview;
     void preview(AlertEffect effect, std::function<void()> then);
 
-    // The windows on screen, in the order of their screens; empty while nothing shows.
+    // This program's windows on screen, in the order of their screens; empty while nothing or a script
+    // shows.
     QList<QWindow*> windows() const;
-    // The script views on screen, one per window; empty while a built-in effect or nothing shows.
-    QList<CustomEffectView*> customViews() const;
+    // The screens a script covers, in order; empty while a built-in effect or nothing shows.
+    QList<QScreen*> scriptScreens() const;
+    // The process that runs the scripts.
+    const EffectHostProcess& scriptHost() const { return host_; }
 
 private:
     struct ScreenWindow;
@@ -73,6 +77,7 @@ private:
         QString name;
         CustomEffectState state;
         FailureHandler onFailure;
+        QList<QPointer<QScreen>> screens;
     };
 
     void showBuiltIn(AlertEffect effect, const CustomEffectState& state,
@@ -82,7 +87,7 @@ private:
     // The screens a script effect covers now.
     QList<QScreen*> customScreens() const;
     QList<QScreen*> coveredScreens() const;
-    void customFailed(quint64 generation, const QString& message);
+    void customFailed(const QString& message);
     bool inputPassesThrough();
     std::unique_ptr<OverlayEffectWindow> makeWindow(QScreen* screen, QRect part,
                                                     const AlertEffectAnimation& animation,
@@ -101,7 +106,6 @@ private:
     std::vector<ScreenWindow> overlays_;
     X11KeepOnTop keepOnTop_;
     std::optional<CustomShow> custom_;
-    // Counts the shows that put up windows, so that a failure of a show that has ended is ignored.
-    quint64 generation_ = 0;
+    EffectHostProcess host_;
     bool opaqueLogged_ = false;
 };

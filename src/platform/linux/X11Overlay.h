@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 class QWindow;
 
 // What an alert overlay window needs from an X11 window manager and compositor, beyond Qt's window
 // flags. Under another platform (offscreen, Wayland) there is nothing to do and every window can be
 // translucent.
 namespace X11Overlay {
+
+// Under X11 and XWayland an override-redirect window: no window manager frames, places, focuses or
+// restacks it, and compositors draw such windows above full-screen ones. It is kept on top by
+// X11KeepOnTop. The empty input region lets every click and pointer move through to the window below.
+inline constexpr Qt::WindowFlags windowFlags =
+    Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput |
+    Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 
 // Marks a window that is not yet shown as an overlay: a notification (else utility) window kept above
 // the others, sticky on every desktop and left out of task bars and pagers. Creates the native window

@@ -1,21 +1,22 @@
-#include "../../customeffects/EffectRun.h"
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
-#include "customeffects/ui/CustomEffectView.h"
+#include "customeffects/CustomEffectStore.h"
 #include "fakes/RecordingSystemServices.h"
 #include "overlay/ui/ScreenOverlay.h"
+#include "support/Fixtures.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineView>
 #include <QWindow>
 #include <algorithm>
 #include <malloc.h>
+#include <signal.h>
 
 namespace {
 
@@ -23,8 +24,12 @@ const Instant start = Instant::fromSecondsSince1970(1772445600.0);
 const QString registrationMessage =
     QStringLiteral("The script must call Wendrel.register({ draw(ctx, s) { \u2026 } }).");
 
+QString effectFixture(const QString& name) {
+    return Fixtures::text(QStringLiteral("effects/") + name);
+}
+
 EffectChoice script(const QString& id, const QString& fixture) {
-    return EffectChoice::custom(CustomEffect::fromSource(id, EffectRun::fixture(fixture)));
+    return EffectChoice::custom(CustomEffect::fromSource(id, effectFixture(fixture)));
 }
 
 const OverlayEffectWindow* builtIn(QWindow* window) {
@@ -39,18 +44,24 @@ QList<QRect> geometries(const QList<QWindow*>& windows) {
     return list;
 }
 
-QList<QRect> screenGeometries() {
+QList<QRect> geometries(const QList<QScreen*>& screens) {
     QList<QRect> list;
-    for (const QScreen* screen : QGuiApplication::screens()) {
+    for (const QScreen* screen : screens) {
         list.append(screen->geometry());
     }
     return list;
 }
 
-// Notes, whenever a window appears, whether every window of the earlier show had gone by then.
+QList<QRect> screenGeometries() {
+    return geometries(QGuiApplication::screens());
+}
+
+// Notes, whenever a window appears, whether every window of the earlier show had gone by then: this
+// program's own windows, and a script that the effects process was running.
 class ShowWatcher : public QObject {
 public:
-    explicit ShowWatcher(const QList<QWindow*>& before) {
+    explicit ShowWatcher(const QList<QWindow*>& before, const ScreenOverlay* overlay = nullptr)
+        : overlay_(overlay) {
         for (QWindow* window : before) {
             before_.append(window);
         }
@@ -65,13 +76,15 @@ protected:
         if (event->type() == QEvent::Show && object->isWindowType()) {
             earlierGoneAtEachShow.append(
                 std::all_of(before_.begin(), before_.end(),
-                            [](const QPointer<QWindow>& w) { return w.isNull() || !w->isVisible(); }));
+                            [](const QPointer<QWindow>& w) { return w.isNull() || !w->isVisible(); }) &&
+                (overlay_ == nullptr || !overlay_->scriptHost().isShowing()));
         }
         return false;
     }
 
 private:
     QList<QPointer<QWindow>> before_;
+    const ScreenOverlay* overlay_;
 };
 
 } // namespace
@@ -98,6 +111,8 @@ private slots:
     void withoutACompositorOnlyTheBorderBandShows_data();
     void withoutACompositorOnlyTheBorderBandShows();
     void removedScreenLosesItsWindow();
+    void effectsProcessThatDiesOrHangsFallsBack_data();
+    void effectsProcessThatDiesOrHangsFallsBack();
     void freedScreenImagesLeaveTheProcess();
 
 private:
@@ -110,7 +125,6 @@ private:
 
 void ScreenOverlayTest::initTestCase() {
     QCOMPARE(QGuiApplication::screens().size(), 2);
-    EffectRun::warmUp();
 }
 
 void ScreenOverlayTest::cleanup() {
@@ -147,7 +161,14 @@ void ScreenOverlayTest::coversTheScreens() {
     for (int index : screens) {
         expected.append(screenGeometries().at(index));
     }
-    QCOMPARE(geometries(tint.windows()), expected);
+    // A script's windows are the effects process's (its own tests check them); this program has none.
+    QCOMPARE(geometries(script ? tint.scriptScreens() : QList<QScreen*>()),
+             script ? expected : QList<QRect>());
+    QCOMPARE(geometries(tint.windows()), script ? QList<QRect>() : expected);
+    if (script) {
+        QTRY_VERIFY_WITH_TIMEOUT(tint.scriptHost().isReady(), 15000);
+        QVERIFY(services_.logLines.isEmpty());
+    }
     for (QWindow* window : tint.windows()) {
         QVERIFY(window->isVisible());
         const Qt::WindowFlags flags = window->flags();
@@ -155,13 +176,13 @@ void ScreenOverlayTest::coversTheScreens() {
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
-        QCOMPARE(builtIn(window) != nullptr, !script);
+        QVERIFY(builtIn(window) != nullptr);
     }
-    QCOMPARE(tint.customViews().size(), script ? screens.size() : 0);
 
     tint.hide();
     QVERIFY(tint.windows().isEmpty());
-    QVERIFY(tint.customViews().isEmpty());
+    QVERIFY(tint.scriptScreens().isEmpty());
+    QVERIFY(!tint.scriptHost().isShowing());
 }
 
 void ScreenOverlayTest::failingScriptFallsBackToTheEdgeGlowOnEveryScreen_data() {
@@ -189,7 +210,7 @@ void ScreenOverlayTest::failingScriptFallsBackToTheEdgeGlowOnEveryScreen() {
              QStringList{QStringLiteral("Wendrel: custom effect 'broken' failed: ") + registrationMessage});
     // Kept for the editor in the store the overlay was given.
     QCOMPARE(effects_.lastError(QStringLiteral("broken")), registrationMessage);
-    QVERIFY(tint.customViews().isEmpty());
+    QVERIFY(tint.scriptScreens().isEmpty());
     QCOMPARE(geometries(tint.windows()), screenGeometries());
     for (QWindow* window : tint.windows()) {
         QVERIFY(builtIn(window) != nullptr);
@@ -204,7 +225,9 @@ void ScreenOverlayTest::failingScriptFallsBackToTheEdgeGlowOnEveryScreen() {
 
     // The next show tries the script again.
     tint.show(broken, SystemColors::red(), true, start, 120);
-    QCOMPARE(tint.customViews().size(), mainScreenOnly ? 1 : 2);
+    QCOMPARE(tint.scriptScreens().size(), mainScreenOnly ? 1 : 2);
+    QVERIFY(tint.windows().isEmpty());
+    QVERIFY(tint.scriptHost().isShowing());
 }
 
 void ScreenOverlayTest::sameScriptKeepsItsWindowsAndGetsTheNewState() {
@@ -213,29 +236,22 @@ void ScreenOverlayTest::sameScriptKeepsItsWindowsAndGetsTheNewState() {
     // The script fails once it sees the critical stage, with the state it saw in the message.
     tint.show(script(QStringLiteral("reporting"), QStringLiteral("update.js")), SystemColors::orange(), false,
               start + 120, 120);
-    const QList<CustomEffectView*> views = tint.customViews();
-    QCOMPARE(views.size(), 2);
-    for (CustomEffectView* view : views) {
-        QTRY_VERIFY_WITH_TIMEOUT(view->isReady(), 15000);
-    }
+    const QList<QScreen*> screens = tint.scriptScreens();
+    QCOMPARE(screens.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(tint.scriptHost().isReady(), 15000);
     QTest::qWait(1000);
-    const QList<QWindow*> windows = tint.windows();
-    QList<QWebEngineView*> pages;
-    for (CustomEffectView* view : views) {
-        pages.append(view->webView());
-    }
+    const qint64 process = tint.scriptHost().processId();
 
     // The same identifier with another source: only the identifier counts, the running pages stay.
     QStringList failures;
-    tint.show(EffectChoice::custom(CustomEffect::fromSource(
-                  QStringLiteral("reporting"), EffectRun::fixture(QStringLiteral("glow-2d.js")))),
+    tint.show(EffectChoice::custom(CustomEffect::fromSource(QStringLiteral("reporting"),
+                                                            effectFixture(QStringLiteral("glow-2d.js")))),
               SystemColors::red(), true, start, 120, 0.55,
               [&](const QString& message) { failures.append(message); });
-    QCOMPARE(tint.customViews(), views);
-    QCOMPARE(tint.windows(), windows);
-    for (int i = 0; i < views.size(); ++i) {
-        QCOMPARE(views[i]->webView(), pages[i]);
-    }
+    // No new show: a new one would not be ready yet.
+    QCOMPARE(tint.scriptScreens(), screens);
+    QVERIFY(tint.scriptHost().isReady());
+    QCOMPARE(tint.scriptHost().processId(), process);
     // The old script read the new state on its next frame, with its time and setup data kept.
     QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 5000);
     QTest::qWait(300);
@@ -264,12 +280,18 @@ void ScreenOverlayTest::switchingRemovesTheOldWindowsFirst() {
     ScreenOverlay tint(settings_, services_, clock, clock, effects_, [] { return true; });
     tint.show(from, SystemColors::orange(), false, start + 120, 120);
     const QList<QWindow*> before = tint.windows();
-    QCOMPARE(before.size(), 2);
+    QCOMPARE(before.size(), from.isNative() ? 2 : 0);
+    QCOMPARE(tint.scriptScreens().size(), from.isNative() ? 0 : 2);
 
-    ShowWatcher watcher(before);
+    ShowWatcher watcher(before, &tint);
     tint.show(to, SystemColors::orange(), false, start + 120, 120);
-    QCOMPARE(geometries(tint.windows()), screenGeometries());
-    QCOMPARE(watcher.earlierGoneAtEachShow, QList<bool>(2, true));
+    QCOMPARE(geometries(to.isNative() ? tint.windows() : QList<QWindow*>()),
+             to.isNative() ? screenGeometries() : QList<QRect>());
+    QCOMPARE(geometries(tint.scriptScreens()), to.isNative() ? QList<QRect>() : screenGeometries());
+    QCOMPARE(watcher.earlierGoneAtEachShow, QList<bool>(to.isNative() ? 2 : 0, true));
+    if (!to.isNative()) {
+        QTRY_VERIFY_WITH_TIMEOUT(tint.scriptHost().isReady(), 15000);
+    }
 }
 
 void ScreenOverlayTest::sameBuiltInKeepsItsWindowsAndGetsTheNewState() {
@@ -368,18 +390,19 @@ void ScreenOverlayTest::scriptFailingInThePreviewsCriticalStage() {
     tint.preview(
         script(QStringLiteral("critical-fails"), QStringLiteral("fails-when-critical.js")),
         [&](const QString& message) { failures.append(message); }, [&] { ++thens; });
-    for (CustomEffectView* view : tint.customViews()) {
-        QTRY_VERIFY_WITH_TIMEOUT(view->isReady(), 15000);
-    }
-    const QList<CustomEffectView*> warningViews = tint.customViews();
+    QTRY_VERIFY_WITH_TIMEOUT(tint.scriptHost().isReady(), 15000);
+    const QList<QScreen*> warningScreens = tint.scriptScreens();
+    const qint64 process = tint.scriptHost().processId();
     clock.advanceTo(start + 4);
     // The critical stage reaches the running pages, which fail on their next frame.
-    QCOMPARE(tint.customViews(), warningViews);
+    QCOMPARE(tint.scriptScreens(), warningScreens);
+    QVERIFY(tint.scriptHost().isReady());
+    QCOMPARE(tint.scriptHost().processId(), process);
     QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
     QTest::qWait(300);
     QCOMPARE(failures, QStringList{QStringLiteral("draw failed: critical in rgb(255, 58, 47) (line 5)")});
     QCOMPARE(services_.logLines.size(), 1);
-    QVERIFY(tint.customViews().isEmpty());
+    QVERIFY(tint.scriptScreens().isEmpty());
     QCOMPARE(tint.windows().size(), 2);
     QVERIFY(builtIn(tint.windows().constFirst())->animation().critical);
     clock.advanceTo(start + 7);
@@ -401,7 +424,8 @@ void ScreenOverlayTest::withoutACompositorOnlyTheBorderBandShows() {
 
     for (int show = 0; show < 2; ++show) {
         tint.show(choice, SystemColors::orange(), false, start + 120, 120);
-        QVERIFY(tint.customViews().isEmpty());
+        QVERIFY(tint.scriptScreens().isEmpty());
+        QVERIFY(!tint.scriptHost().isShowing());
         QCOMPARE(geometries(tint.windows()), screenGeometries());
         for (QWindow* window : tint.windows()) {
             const OverlayEffectWindow* overlay = builtIn(window);
@@ -421,7 +445,7 @@ void ScreenOverlayTest::withoutACompositorOnlyTheBorderBandShows() {
 
     translucent_ = true;
     tint.show(choice, SystemColors::orange(), false, start + 120, 120);
-    QCOMPARE(tint.customViews().isEmpty(), choice.isNative());
+    QCOMPARE(tint.scriptScreens().isEmpty(), choice.isNative());
     for (QWindow* window : tint.windows()) {
         QVERIFY(window->mask().isEmpty());
         if (choice.isNative()) {
@@ -440,6 +464,57 @@ void ScreenOverlayTest::removedScreenLosesItsWindow() {
     // The platform's announcement of a screen going away, before it is gone.
     emit qGuiApp->screenRemoved(right);
     QCOMPARE(geometries(tint.windows()), QList<QRect>{QGuiApplication::screens().at(0)->geometry()});
+}
+
+void ScreenOverlayTest::effectsProcessThatDiesOrHangsFallsBack_data() {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("within"); // seconds from the signal to the fallback, at most
+    QTest::newRow("killed") << int(SIGKILL) << "The effects process ended unexpectedly." << 1.0;
+    QTest::newRow("hanging") << int(SIGSTOP) << "The effect stopped responding (probably an endless loop)."
+                             << EffectHostProcess::silenceLimit + 1.5;
+}
+
+void ScreenOverlayTest::effectsProcessThatDiesOrHangsFallsBack() {
+    QFETCH(int, signal);
+    QFETCH(QString, message);
+    QFETCH(double, within);
+    SimulatedClock clock(start);
+    ScreenOverlay tint(settings_, services_, clock, clock, effects_, [] { return true; });
+    QStringList failures;
+    const EffectChoice glow = script(QStringLiteral("glow"), QStringLiteral("glow-2d.js"));
+    tint.show(glow, SystemColors::orange(), false, start + 120, 120, 1.0,
+              [&](const QString& failure) { failures.append(failure); });
+    QTRY_VERIFY_WITH_TIMEOUT(tint.scriptHost().isReady(), 15000);
+    const qint64 process = tint.scriptHost().processId();
+    QVERIFY(process > 0);
+
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(static_cast<pid_t>(process), signal), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
+    QVERIFY2(static_cast<double>(sinceSignal.elapsed()) / 1000.0 < within,
+             qPrintable(QString::number(sinceSignal.elapsed())));
+    QCOMPARE(failures, QStringList{message});
+    QCOMPARE(services_.logLines,
+             QStringList{QStringLiteral("Wendrel: custom effect 'Glow' failed: ") + message});
+    QCOMPARE(effects_.lastError(QStringLiteral("glow")), message);
+    QCOMPARE(geometries(tint.windows()), screenGeometries());
+    for (QWindow* window : tint.windows()) {
+        QCOMPARE(builtIn(window)->animation().effect, AlertEffect::edgeGlow);
+    }
+    // A process that hung was ended with its windows.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(process), 0) != 0, 5000);
+
+    // The next alert runs the script again, in a new process.
+    tint.show(glow, SystemColors::red(), true, start, 120, 1.0,
+              [&](const QString& failure) { failures.append(failure); });
+    QTRY_VERIFY_WITH_TIMEOUT(tint.scriptHost().isReady(), 15000);
+    QVERIFY(tint.scriptHost().processId() != process);
+    QVERIFY(tint.windows().isEmpty());
+    QTest::qWait(1500);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(!effects_.lastError(QStringLiteral("glow")).has_value());
 }
 
 void ScreenOverlayTest::freedScreenImagesLeaveTheProcess() {

@@ -16,8 +16,8 @@ class QWebEngineView;
 // view on the shared effect profile, hands the alert state to it and watches it. The page must report
 // "ready" within six seconds and then a heartbeat every second. Any failure (the script does not start,
 // throws, is too slow, hangs, grows past the memory limit or its page's process ends) is reported once
-// through the failure callback and ends the effect. The view records in the effects store it is given
-// why the effect last failed, for the editor, and clears that record when the effect starts.
+// through the failure callback and ends the effect. The view records in the effects store it is given,
+// if any, why the effect last failed, for the editor, and clears that record when the effect starts.
 class CustomEffectView : public QWidget {
     Q_OBJECT
 public:
@@ -31,8 +31,8 @@ public:
     // here, and named for it, rather than running the computer out of memory.
     static constexpr qint64 memoryLimitBytes = 1024LL * 1024 * 1024;
 
-    // The store must outlive the view's running: it is not touched after stop().
-    CustomEffectView(const CustomEffect& effect, const State& state, CustomEffectStore& errorStore,
+    // The store, when given, must outlive the view's running: it is not touched after stop().
+    CustomEffectView(const CustomEffect& effect, const State& state, CustomEffectStore* errorStore,
                      FailureHandler onFailure, QWidget* parent = nullptr);
     ~CustomEffectView() override;
 
@@ -51,6 +51,10 @@ public:
     QWebEngineView* webView() const { return webView_; }
     double secondsSinceLastHeartbeat() const;
 
+signals:
+    // The page reported "ready".
+    void started();
+
 private:
     void load(const CustomEffect& effect, const State& state);
     void receive(const QJsonValue& message);
@@ -61,7 +65,7 @@ private:
     void applyState();
 
     QString effectID_;
-    CustomEffectStore& errorStore_;
+    CustomEffectStore* errorStore_;
     QWebEngineView* webView_ = nullptr;
     CustomEffectBridge* bridge_ = nullptr;
     QTimer* watchdog_ = nullptr;

@@ -1,5 +1,5 @@
 #include "EffectRun.h"
-#include "customeffects/ui/CustomEffectRequestBlocker.h"
+#include "effecthost/CustomEffectRequestBlocker.h"
 
 #include <QNetworkDatagram>
 #include <QTcpServer>

@@ -1,4 +1,4 @@
-#include "customeffects/ui/CustomEffectRequestBlocker.h"
+#include "effecthost/CustomEffectRequestBlocker.h"
 
 #include <QRegularExpression>
 

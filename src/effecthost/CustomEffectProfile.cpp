@@ -1,6 +1,6 @@
-#include "customeffects/ui/CustomEffectProfile.h"
+#include "effecthost/CustomEffectProfile.h"
 
-#include "customeffects/ui/CustomEffectRequestBlocker.h"
+#include "effecthost/CustomEffectRequestBlocker.h"
 
 #include <QCoreApplication>
 #include <QFile>

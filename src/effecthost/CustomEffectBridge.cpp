@@ -1,4 +1,4 @@
-#include "customeffects/ui/CustomEffectBridge.h"
+#include "effecthost/CustomEffectBridge.h"
 
 void CustomEffectBridge::post(const QJsonValue& message) {
     emit received(message);

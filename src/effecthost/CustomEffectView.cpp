@@ -1,9 +1,9 @@
-#include "customeffects/ui/CustomEffectView.h"
+#include "effecthost/CustomEffectView.h"
 
 #include "customeffects/CustomEffectPage.h"
 #include "customeffects/CustomEffectStore.h"
-#include "customeffects/ui/CustomEffectBridge.h"
-#include "customeffects/ui/CustomEffectProfile.h"
+#include "effecthost/CustomEffectBridge.h"
+#include "effecthost/CustomEffectProfile.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -26,7 +26,7 @@ double monotonicSeconds() {
 } // namespace
 
 CustomEffectView::CustomEffectView(const CustomEffect& effect, const State& state,
-                                   CustomEffectStore& errorStore, FailureHandler onFailure, QWidget* parent)
+                                   CustomEffectStore* errorStore, FailureHandler onFailure, QWidget* parent)
     : QWidget(parent)
     , effectID_(effect.id)
     , errorStore_(errorStore)
@@ -132,7 +132,10 @@ void CustomEffectView::receive(const QJsonValue& message) {
     if (type.toString() == QLatin1String("ready")) {
         isReady_ = true;
         lastHeartbeat_ = monotonicSeconds();
-        errorStore_.clearLastError(effectID_);
+        if (errorStore_ != nullptr) {
+            errorStore_->clearLastError(effectID_);
+        }
+        emit started();
     } else if (type.toString() == QLatin1String("heartbeat")) {
         lastHeartbeat_ = monotonicSeconds();
     } else if (type.toString() == QLatin1String("error")) {
@@ -179,7 +182,9 @@ void CustomEffectView::fail(const QString& message) {
         return;
     }
     failed_ = true;
-    errorStore_.setLastError(effectID_, message);
+    if (errorStore_ != nullptr) {
+        errorStore_->setLastError(effectID_, message);
+    }
     stop();
     if (onFailure_) {
         // Queued: the owner may delete this view from the callback.

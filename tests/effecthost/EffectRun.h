@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customeffects/CustomEffectStore.h"
-#include "customeffects/ui/CustomEffectView.h"
+#include "effecthost/CustomEffectView.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -23,7 +23,7 @@ void EffectRun::warmUp() {
 
 EffectRun::EffectRun(const QString& source, const CustomEffectState& state, const QString& id) {
     sinceCreation_.start();
-    view_ = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), state, store(),
+    view_ = std::make_unique<CustomEffectView>(CustomEffect::fromSource(id, source), state, &store(),
                                                [this](const QString& message) {
                                                    if (failures_.isEmpty()) {
                                                        failedAfter_ = secondsSinceCreation();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "customeffects/EffectHostMessages.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QTimer>
+
+// The tray program's end of the effects process (wendrel-effect-host), which runs the script effects'
+// pages and their overlay windows so that the web engine never loads into this program. The process is
+// started by the first show and ended `lingerSeconds` after the last hide; a show in between reuses it.
+//
+// It keeps the watchdog's promise for the process as a whole: an effect whose process does not report
+// it ready within startLimit seconds of the show, falls silent for more than silenceLimit seconds once
+// ready, ends, or cannot be started, has failed, with the same messages the pages' own watchdog gives.
+// Each show reports at most one failure; nothing is reported after hide().
+class EffectHostProcess final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double startLimit = 6.0;
+    static constexpr double silenceLimit = 4.0;
+    static constexpr int lingerSeconds = 20;
+    static constexpr int healthCheckInterval = 250; // milliseconds
+
+    // `program` defaults to the effects process beside this program's executable, or the one named by
+    // WENDREL_EFFECT_HOST.
+    explicit EffectHostProcess(QString program = {}, QObject* parent = nullptr);
+    ~EffectHostProcess() override;
+
+    static QString defaultProgram();
+
+    void show(const EffectHostMessages::Show& request);
+    // A new state for the effect on show; its pages read it from their next frame on.
+    void update(const CustomEffectState& state);
+    void hide();
+
+    bool isShowing() const { return showing_; }
+    bool isReady() const { return ready_; }
+    // The running process's id; 0 when none runs.
+    qint64 processId() const;
+
+signals:
+    void ready();
+    void failed(const QString& message);
+
+private:
+    void start();
+    void send(const QByteArray& line);
+    void readOutput();
+    void checkHealth();
+    void processEnded();
+    void fail(const QString& message);
+    enum class Ending { close, kill };
+    void endProcess(Ending ending);
+
+    QString program_;
+    QProcess* process_ = nullptr;
+    QByteArray pending_;
+    QTimer watchdog_;
+    QTimer linger_;
+    QElapsedTimer sinceShow_;
+    QElapsedTimer sinceHeard_;
+    bool showing_ = false;
+    bool ready_ = false;
+};
