@@ -20,6 +20,8 @@ ProgramRun runProgram(const QString& program, const QStringList& arguments, cons
                       const QProcessEnvironment& additions = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The installed program uses the effects process installed beside it, not the build's.
+    environment.remove(QStringLiteral("WENDREL_EFFECT_HOST"));
     environment.insert(additions);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingFolder);
@@ -85,6 +87,7 @@ private slots:
     void installsTheseFilesOnly() {
         const QString id = AppIdentity::applicationId;
         const QStringList expected{"bin/wendrel",
+                                   "bin/wendrel-effect-host",
                                    "share/applications/" + id + ".desktop",
                                    "share/doc/wendrel/changelog.gz",
                                    "share/doc/wendrel/copyright",
@@ -106,7 +109,8 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::newRow("version") << QStringList{"--version"}
                                  << QStringLiteral("wendrel %1\n").arg(AppIdentity::version);
-        // three.js comes from the program's resources, not from a file of the build.
+        // The effects process beside the installed program runs the page; three.js comes from its
+        // resources, not from a file of the build.
         QTest::newRow("three.js on an effect page")
             << QStringList{"effect-check", Fixtures::path("effects/three-revision.js"), "--seconds", "1"}
             << "ready\n";
