@@ -106,8 +106,10 @@ QList<StatusNotifierPixmap> StatusNotifierItem::iconPixmap() const {
     return *pixmaps_;
 }
 
+// The description is markup to the hosts, and the title in it is someone else's text.
 StatusNotifierToolTip StatusNotifierItem::toolTip() const {
-    return StatusNotifierToolTip{.iconName = {}, .icon = {}, .title = title(), .description = toolTipText_};
+    return StatusNotifierToolTip{
+        .iconName = {}, .icon = {}, .title = title(), .description = toolTipText_.toHtmlEscaped()};
 }
 
 void StatusNotifierItem::Activate(int x, int y) {

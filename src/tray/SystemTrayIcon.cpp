@@ -79,7 +79,7 @@ void SystemTrayIcon::stopSpinning() {
 void SystemTrayIcon::setCountdown(const QString& text, const QString& meetingTitle) {
     countdown_ = text;
     meetingTitle_ = meetingTitle;
-    tray_->setToolTip(tooltip());
+    tray_->setToolTip(markedUp(tooltip()));
     refresh();
 }
 
@@ -89,6 +89,10 @@ QRect SystemTrayIcon::geometry() const {
 
 QString SystemTrayIcon::tooltip() const {
     return tooltipText(countdown_, meetingTitle_);
+}
+
+QString SystemTrayIcon::markedUp(const QString& text) {
+    return text.isEmpty() ? text : QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
 }
 
 QString SystemTrayIcon::tooltipText(const QString& countdown, const QString& meetingTitle) {
@@ -108,6 +112,6 @@ void SystemTrayIcon::refresh() {
     shown_ = next;
     tray_->setIcon(QIcon(QPixmap::fromImage(next.render(ratio))));
     if (tray_->toolTip().isEmpty()) {
-        tray_->setToolTip(tooltip());
+        tray_->setToolTip(markedUp(tooltip()));
     }
 }

@@ -51,6 +51,9 @@ public:
 
     // The tooltip: "Wendrel" without a countdown, else what it counts down to and how long.
     static QString tooltipText(const QString& countdown, const QString& meetingTitle);
+    // `text` as the tray's tool tip takes it: Qt reads a tool tip that looks like markup as markup, and
+    // the meeting's title in it is someone else's text, so it is escaped in markup that says so.
+    static QString markedUp(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -67,7 +67,7 @@ T.Button {
                 pointSize: control.font.pixelSize
                 color: control.labelColor
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: control.text !== ""
                 text: control.text

@@ -31,7 +31,7 @@ T.AbstractButton {
             pointSize: link.font.pixelSize
             color: label.color
         }
-        Text {
+        PlainText {
             id: label
 
             anchors.verticalCenter: parent.verticalCenter

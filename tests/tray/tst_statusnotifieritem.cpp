@@ -1,5 +1,6 @@
 #include "common/Settings.h"
 #include "common/TimerSource.h"
+#include "support/ShownToolTip.h"
 #include "tray/SystemTrayIcon.h"
 
 #include <QApplication>
@@ -163,7 +164,12 @@ void StatusNotifierItemTest::countdownLeavesTheSquareIconAlone() {
     const QList<QSize> idle = iconPixmapSizes(service_);
     QVERIFY(!idle.isEmpty());
     item_->setCountdown(QStringLiteral(" 2m"), QStringLiteral("Design review"));
-    QCOMPARE(item_->trayIcon().toolTip(), QStringLiteral("Design review in 2m"));
+    QCOMPARE(shownAsToolTip(item_->trayIcon().toolTip()), QStringLiteral("Design review in 2m"));
+    // A title is shown as written, never read as markup.
+    item_->setCountdown(QStringLiteral(" 2m"), QStringLiteral("<img src=\"file:///etc/x.png\"><b>R&D</b>"));
+    QCOMPARE(shownAsToolTip(item_->trayIcon().toolTip()),
+             QStringLiteral("<img src=\"file:///etc/x.png\"><b>R&D</b> in 2m"));
+    item_->setCountdown(QStringLiteral(" 2m"), QStringLiteral("Design review"));
     QCOMPARE(item_->shown().countdown, QString());
     QCOMPARE(iconPixmapSizes(service_), idle);
     for (const QSize& size : idle) {

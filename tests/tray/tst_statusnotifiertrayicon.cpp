@@ -1,6 +1,7 @@
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "common/TimerSource.h"
+#include "support/ShownToolTip.h"
 #include "tray/DBusMenuTypes.h"
 #include "tray/StatusNotifierItem.h"
 #include "tray/StatusNotifierTrayIcon.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextDocument>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -343,7 +345,7 @@ void StatusNotifierTrayIconTest::fallsBackWithoutWatcherAndTakesOverWhenOneAppea
     QVERIFY(!icon_->isRegistered());
     // The fallback shows what the icon was told.
     icon_->setCountdown(QStringLiteral(" 2m"), QStringLiteral("Design review"));
-    QCOMPARE(icon_->fallback()->trayIcon().toolTip(), QStringLiteral("Design review in 2m"));
+    QCOMPARE(shownAsToolTip(icon_->fallback()->trayIcon().toolTip()), QStringLiteral("Design review in 2m"));
     icon_->setIcon(SystemColors::red());
     QCOMPARE(icon_->fallback()->shown().beaconColor, std::optional<QColor>(SystemColors::red()));
 
@@ -353,6 +355,11 @@ void StatusNotifierTrayIconTest::fallsBackWithoutWatcherAndTakesOverWhenOneAppea
     QCOMPARE(icon_->fallback(), nullptr);
     QVERIFY((*watcher_)->items().contains(icon_->serviceName()));
     QCOMPARE(toolTip(icon_->serviceName()).description, QStringLiteral("Design review in 2m"));
+    // The description is markup to the host: a title in it shows as written.
+    icon_->setCountdown(QStringLiteral(" 2m"), QStringLiteral("<font size=6>R&D</font>"));
+    QTextDocument shown;
+    shown.setHtml(toolTip(icon_->serviceName()).description);
+    QCOMPARE(shown.toPlainText(), QStringLiteral("<font size=6>R&D</font> in 2m"));
 
     // The desktop's shell restarts: the icon goes back to the tray until the next watcher.
     watcher_.reset();

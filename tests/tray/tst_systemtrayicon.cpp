@@ -1,6 +1,7 @@
 #include "common/Colors.h"
 #include "common/Settings.h"
 #include "common/SimulatedClock.h"
+#include "support/ShownToolTip.h"
 #include "tray/SystemTrayIcon.h"
 #include "tray/TrayIconImage.h"
 
@@ -158,6 +159,10 @@ void SystemTrayIconTest::countdownGoesIntoTheTooltip_data() {
     QTest::newRow("untitled meeting") << " 10m"
                                       << ""
                                       << "Next meeting in 10m";
+    // Qt's tool tips read markup: a title's image or bold would show as such, a file: image embedded.
+    QTest::newRow("title that looks like markup") << " 2m"
+                                                  << "<img src=\"file:///etc/x.png\"><b>R&D</b>"
+                                                  << "<img src=\"file:///etc/x.png\"><b>R&D</b> in 2m";
     QTest::newRow("no countdown") << ""
                                   << ""
                                   << "Wendrel";
@@ -171,7 +176,7 @@ void SystemTrayIconTest::countdownGoesIntoTheTooltip() {
     tray.item->setCountdown(QStringLiteral(" 5m"), QStringLiteral("Earlier"));
     tray.item->setCountdown(text, title);
     QCOMPARE(tray.item->countdown(), text);
-    QCOMPARE(tray.item->trayIcon().toolTip(), tooltip);
+    QCOMPARE(shownAsToolTip(tray.item->trayIcon().toolTip()), tooltip);
 }
 
 // Without a StatusNotifierItem host the tray gives the icon a square: the text would only shrink it.

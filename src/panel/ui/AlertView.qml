@@ -40,7 +40,7 @@ Column {
                 color: "white"
             }
         }
-        Text {
+        PlainText {
             objectName: "alertTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: alert.panel.alertTitle

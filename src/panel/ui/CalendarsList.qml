@@ -28,7 +28,7 @@ Column {
             actions.resize();
     }
 
-    Text {
+    PlainText {
         objectName: "noCalendars"
         width: list.width
         visible: list.model && sourceRows.count === 0 && desktopRows.count === 0
@@ -67,7 +67,7 @@ Column {
                                                             .arg(desktopCalendar.account)
                 onToggled: list.desktop.setIncluded(desktopCalendar.identifier, checked)
             }
-            Text {
+            PlainText {
                 // Lined up with the checkbox's label.
                 leftPadding: 22
                 width: parent.width
@@ -112,14 +112,14 @@ Column {
                 width: parent.width - x - remove.width - 6
                 spacing: 1
 
-                Text {
+                PlainText {
                     width: parent.width
                     text: source.model.name
                     font: Theme.callout
                     color: Theme.label
                     elide: Text.ElideMiddle
                 }
-                Text {
+                PlainText {
                     width: parent.width
                     text: source.model.state
                     font: Theme.caption
@@ -199,7 +199,7 @@ Column {
             }
         }
     }
-    Text {
+    PlainText {
         width: list.width
         visible: text !== ""
         text: list.model ? list.model.linkProblem : ""
@@ -208,7 +208,7 @@ Column {
         wrapMode: Text.Wrap
     }
 
-    Text {
+    PlainText {
         topPadding: 4
         text: qsTr("My addresses")
         font: Theme.callout
@@ -225,7 +225,7 @@ Column {
         placeholderText: qsTr("me@example.com, the addresses your invitations go to")
         onEditingFinished: list.model.addresses = text
     }
-    Text {
+    PlainText {
         width: list.width
         text: qsTr("Invitations you declined with these addresses never alert you.")
         font: Theme.caption

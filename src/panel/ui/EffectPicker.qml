@@ -30,7 +30,7 @@ Column {
         width: picker.width
         height: Math.max(title.implicitHeight, menuButton.implicitHeight, play.implicitHeight)
 
-        Text {
+        PlainText {
             id: title
 
             anchors.verticalCenter: parent.verticalCenter
@@ -98,7 +98,7 @@ Column {
 
                 width: picker.width
 
-                Text {
+                PlainText {
                     objectName: "effectSection"
                     visible: entry.startsSection
                     topPadding: 6
@@ -137,7 +137,7 @@ Column {
                             pointSize: 10
                             color: choice.hovered || choice.visualFocus ? "white" : Theme.label
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 22
                             width: parent.width - x - 6
@@ -152,7 +152,7 @@ Column {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "effectSummary"
         width: picker.width
         text: picker.model ? picker.model.summary : ""

@@ -31,7 +31,7 @@ Column {
                 color: Theme.orange
                 softGradient: true
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Wendrel"
                 font: Theme.headline
@@ -53,7 +53,7 @@ Column {
         width: idle.width
         height: visible ? noAccess.implicitHeight + 24 : 0
 
-        Text {
+        PlainText {
             id: noAccess
 
             objectName: "noAccessText"
@@ -86,7 +86,7 @@ Column {
                 pointSize: 12
                 color: Theme.secondaryLabel
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: idle.panel.noMeetingsText
                 font: Theme.callout

@@ -76,7 +76,7 @@ CardBackground {
                     color: Theme.brown
                 }
             }
-            Text {
+            PlainText {
                 objectName: "meetingTitle"
                 width: parent.width
                 text: card.meeting.title ?? ""
@@ -88,17 +88,17 @@ CardBackground {
             Row {
                 spacing: 4
 
-                Text {
+                PlainText {
                     text: card.meeting.timeOfDay ?? ""
                     font: Theme.caption
                     color: Theme.secondaryLabel
                 }
-                Text {
+                PlainText {
                     text: "·"
                     font: Theme.caption
                     color: Theme.secondaryLabel
                 }
-                Text {
+                PlainText {
                     objectName: "relativeTime"
                     text: card.relativeTime
                     font: Theme.monospacedDigits(Theme.caption)

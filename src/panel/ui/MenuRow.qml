@@ -57,7 +57,7 @@ T.AbstractButton {
                 color: "white"
             }
         }
-        Text {
+        PlainText {
             id: title
 
             anchors.verticalCenter: parent.verticalCenter

@@ -19,7 +19,7 @@ T.ToolTip {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: tip.text
         font: tip.font
         color: Theme.label

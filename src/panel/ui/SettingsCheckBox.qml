@@ -49,7 +49,7 @@ T.CheckBox {
         }
     }
 
-    contentItem: Text {
+    contentItem: PlainText {
         leftPadding: box.indicator.width + box.spacing
         text: box.text
         font: box.font

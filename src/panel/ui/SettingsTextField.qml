@@ -19,7 +19,7 @@ T.TextField {
     implicitHeight: contentHeight + topPadding + bottomPadding
     Accessible.name: placeholderText
 
-    Text {
+    PlainText {
         x: field.leftPadding
         y: field.topPadding
         width: field.width - field.leftPadding - field.rightPadding

@@ -91,7 +91,7 @@ Row {
                 implicitHeight: label.implicitHeight + topPadding + bottomPadding
                 onTriggered: snooze.actions.snoozeFor(modelData.id)
 
-                contentItem: Text {
+                contentItem: PlainText {
                     id: label
 
                     text: item.text

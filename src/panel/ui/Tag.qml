@@ -3,7 +3,7 @@ import Wendrel.Ui
 
 // A small capital label on a meeting card ("NEXT", "IN PERSON"): bold 9-point text, spaced out, in the
 // tag's colour, without a background.
-Text {
+PlainText {
     font.family: Theme.body.family
     font.pixelSize: 9
     font.bold: true

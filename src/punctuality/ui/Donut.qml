@@ -28,14 +28,14 @@ Item {
     Column {
         anchors.centerIn: parent
 
-        Text {
+        PlainText {
             objectName: "percent"
             anchors.horizontalCenter: parent.horizontalCenter
             text: donut.percentText
             color: donut.labelColor
             font: Theme.font(22, Font.Bold)
         }
-        Text {
+        PlainText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "on time"
             color: donut.secondaryColor

@@ -34,7 +34,7 @@ Item {
             color: "white"
         }
     }
-    Text {
+    PlainText {
         id: titleText
 
         objectName: "legendTitle"
@@ -52,7 +52,7 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
 
-        Text {
+        PlainText {
             id: valueText
 
             objectName: "legendValue"
@@ -64,7 +64,7 @@ Item {
                 return bold;
             }
         }
-        Text {
+        PlainText {
             anchors.baseline: valueText.baseline
             text: "/" + row.total
             color: row.secondaryColor

@@ -45,7 +45,7 @@ Rectangle {
                     border.width: Theme.dark ? 0 : 0.5
                     border.color: Qt.rgba(0, 0, 0, 0.08)
                 }
-                contentItem: Text {
+                contentItem: PlainText {
                     text: segment.modelData
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

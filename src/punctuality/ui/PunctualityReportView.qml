@@ -82,7 +82,7 @@ FocusScope {
                 width: arrows.x - x - 10
                 spacing: 1
 
-                Text {
+                PlainText {
                     objectName: "reportTitle"
                     width: parent.width
                     elide: Text.ElideRight
@@ -90,7 +90,7 @@ FocusScope {
                     color: Theme.label
                     font: Theme.headline
                 }
-                Text {
+                PlainText {
                     objectName: "periodLabel"
                     width: parent.width
                     elide: Text.ElideRight

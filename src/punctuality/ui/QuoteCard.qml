@@ -36,7 +36,7 @@ Rectangle {
         width: card.width - x - 12
         spacing: 4
 
-        Text {
+        PlainText {
             objectName: "quoteText"
             width: parent.width
             text: card.text
@@ -46,7 +46,7 @@ Rectangle {
             font.italic: true
             font.pixelSize: Theme.callout.pixelSize
         }
-        Text {
+        PlainText {
             objectName: "quoteAuthor"
             width: parent.width
             text: "\u2014 " + card.author

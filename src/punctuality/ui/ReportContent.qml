@@ -22,7 +22,7 @@ Column {
         labelColor: content.labelColor
         secondaryColor: content.secondaryColor
     }
-    Text {
+    PlainText {
         objectName: "noMeetings"
         visible: content.card.total === 0
         width: content.width
@@ -99,7 +99,7 @@ Column {
         maxTotal: content.card.maxTotal
         secondaryColor: content.secondaryColor
     }
-    Text {
+    PlainText {
         objectName: "footnote"
         visible: content.card.total > 0
         width: content.width

@@ -22,7 +22,7 @@ Controls.Menu {
     delegate: Controls.MenuItem {
         id: item
 
-        contentItem: Text {
+        contentItem: PlainText {
             leftPadding: 4
             text: item.text
             color: Theme.label

@@ -62,13 +62,13 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 1
 
-                Text {
+                PlainText {
                     objectName: "shareTitle"
                     text: shareCard.card.shareTitle
                     color: ReportColors.lightLabel
                     font: Theme.headline
                 }
-                Text {
+                PlainText {
                     objectName: "sharePeriod"
                     text: shareCard.card.periodLabel
                     color: ReportColors.lightSecondaryLabel
@@ -92,7 +92,7 @@ Rectangle {
             width: column.width
             height: Math.max(credit.implicitHeight, link.implicitHeight)
 
-            Text {
+            PlainText {
                 id: credit
 
                 width: parent.width - link.implicitWidth - 12
@@ -104,7 +104,7 @@ Rectangle {
                 color: ReportColors.lightSecondaryLabel
                 font: Theme.caption2
             }
-            Text {
+            PlainText {
                 id: link
 
                 anchors.right: parent.right

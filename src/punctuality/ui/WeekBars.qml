@@ -87,7 +87,7 @@ Row {
                     }
                 }
             }
-            Text {
+            PlainText {
                 id: label
 
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -4,6 +4,7 @@
 #include "panel/ui/PanelViewModel.h"
 #include "panel/ui/PanelViews.h"
 #include "panel/ui/UpcomingMeetingsModel.h"
+#include "support/TinyHttpServer.h"
 #include "ui/SymbolImage.h"
 
 #include <QAccessible>
@@ -195,6 +196,8 @@ private slots:
     void relativeTimesMoveWithTheClock();
     void everyControlIsNamedReachedAndDrawn_data();
     void everyControlIsNamedReachedAndDrawn();
+    void titlesShowAsWritten_data();
+    void titlesShowAsWritten();
 };
 
 void PanelViewTest::contentFollowsTheLevel_data() {
@@ -708,6 +711,51 @@ void PanelViewTest::everyControlIsNamedReachedAndDrawn() {
     }
     for (QQuickItem* button : buttons) {
         QVERIFY2(reached.contains(button), qPrintable(button->objectName()));
+    }
+}
+
+void PanelViewTest::titlesShowAsWritten_data() {
+    QTest::addColumn<bool>("alerting");
+    QTest::newRow("meeting of the alert") << true;
+    QTest::newRow("upcoming meetings") << false;
+}
+
+// A title is someone else's text: markup in it is shown, never read. Read as markup, the image was
+// fetched as soon as the title showed and the font made the title twice as tall.
+void PanelViewTest::titlesShowAsWritten() {
+    QFETCH(bool, alerting);
+    TinyHttpServer server;
+    const QString pixel =
+        QStringLiteral("<img src=\"%1\">Budget review").arg(server.url(QStringLiteral("/pixel.png")));
+    const QString font = QStringLiteral("<font size=6 color=red>URGENT: call now</font>");
+    const QString plain = QStringLiteral("Weekly planning");
+    Panel panel;
+    if (alerting) {
+        panel.model.setLevel(AlertLevel::warning);
+        panel.model.setMeeting(meeting(pixel, 0, zoomUrl));
+        panel.model.setUpcoming({meeting(font, 30)});
+    } else {
+        panel.model.setUpcoming({meeting(pixel, 10), meeting(font, 40), meeting(plain, 70)});
+    }
+    QVERIFY(panel.make());
+    panel.settle();
+    QCOMPARE(server.requests, 0);
+
+    QList<QQuickItem*> showing;
+    for (QQuickItem* item : panel.everything()) {
+        const QString text = item->property("text").toString();
+        if (item->inherits("QQuickText") && (text.contains(pixel) || text.contains(font))) {
+            showing << item;
+        }
+    }
+    QVERIFY(!showing.isEmpty());
+    for (const QQuickItem* item : showing) {
+        // As written: one line of the title's font, with every character of the markup in it.
+        QCOMPARE(item->property("lineCount").toInt(), 1);
+        QVERIFY2(item->property("implicitHeight").toReal() <
+                     2 * QFontMetricsF(item->property("font").value<QFont>()).height(),
+                 qPrintable(item->property("text").toString()));
+        QCOMPARE(item->property("textFormat").toInt(), int(Qt::PlainText));
     }
 }
 

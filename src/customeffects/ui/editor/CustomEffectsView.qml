@@ -48,7 +48,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 8
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: view.editor.title + (view.editor.modified ? " •" : "")
                     elide: Text.ElideRight
@@ -94,7 +94,7 @@ Rectangle {
                     pointSize: Theme.callout.pixelSize
                     color: parent.failed ? Theme.red : Theme.secondaryLabel
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: parent.failed ? view.editor.error : view.editor.status
                     wrapMode: Text.Wrap
@@ -109,7 +109,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 8
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "Effects run sandboxed: no network or file access. If one fails during a real alert, Wendrel switches to Edge glow."
                     wrapMode: Text.Wrap

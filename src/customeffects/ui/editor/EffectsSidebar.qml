@@ -23,13 +23,13 @@ Item {
                 name: "wand.and.stars"
                 pointSize: Theme.headline.pixelSize
             }
-            Text {
+            PlainText {
                 text: "Make your own"
                 font: Theme.headline
                 color: Theme.label
             }
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: "Ask your AI assistant to invent an effect, then paste its code here."
             wrapMode: Text.Wrap
@@ -85,14 +85,14 @@ Item {
                     anchors.rightMargin: 8
                     spacing: 1
 
-                    Text {
+                    PlainText {
                         width: parent.width
                         text: row.modelData.name
                         elide: Text.ElideRight
                         font: Theme.body
                         color: row.selected ? "white" : Theme.label
                     }
-                    Text {
+                    PlainText {
                         width: parent.width
                         text: row.modelData.summary
                         elide: Text.ElideRight

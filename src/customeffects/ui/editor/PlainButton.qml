@@ -33,7 +33,7 @@ T.Button {
             pointSize: control.font.pixelSize
             color: control.labelColor
         }
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             visible: control.text !== ""
             text: control.text

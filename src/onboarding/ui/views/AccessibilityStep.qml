@@ -25,7 +25,7 @@ Item {
             width: parent.width
             spacing: 8
 
-            Text {
+            PlainText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("Know when you've joined")
@@ -65,7 +65,7 @@ Item {
                     pointSize: Theme.callout.pixelSize + 2
                     color: Theme.secondaryLabel
                 }
-                Text {
+                PlainText {
                     width: note.width - hand.width - note.spacing
                     wrapMode: Text.Wrap
                     text: qsTr("You can skip this. Alarms still work, but Wendrel can't reliably tell whether "
@@ -91,7 +91,7 @@ Item {
                     pointSize: Theme.headline.pixelSize + 2
                     color: Theme.green
                 }
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Accessibility is on")
                     font: Theme.headline

@@ -27,7 +27,7 @@ Item {
             width: parent.width
             spacing: 8
 
-            Text {
+            PlainText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("See your meetings")
@@ -65,7 +65,7 @@ Item {
             spacing: 8
             visible: step.model.calendarDenied && step.model.foundCalendars.length === 0
 
-            Text {
+            PlainText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -75,7 +75,7 @@ Row {
                         color: "white"
                     }
                 }
-                Text {
+                PlainText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: entry.modelData.label
                     font: Theme.font(Theme.caption.pixelSize, Font.Medium)

@@ -15,7 +15,7 @@ Column {
 
     spacing: 8
 
-    Text {
+    PlainText {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
@@ -26,7 +26,7 @@ Column {
     Repeater {
         model: offer.calendars.slice(0, offer.shownAtMost)
 
-        Text {
+        PlainText {
             required property string modelData
 
             width: offer.width
@@ -38,7 +38,7 @@ Column {
             color: Theme.label
         }
     }
-    Text {
+    PlainText {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         visible: offer.calendars.length > offer.shownAtMost

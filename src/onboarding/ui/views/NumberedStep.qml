@@ -21,7 +21,7 @@ Item {
         color: Theme.blue
         y: label.y + label.baselineOffset - digits.y - digits.baselineOffset
 
-        Text {
+        PlainText {
             id: digits
 
             anchors.centerIn: parent

@@ -49,7 +49,7 @@ Rectangle {
                     pointSize: Theme.callout.pixelSize + 2
                     color: Theme.blue
                 }
-                Text {
+                PlainText {
                     id: headerText
 
                     anchors.verticalCenter: parent.verticalCenter
