@@ -53,8 +53,20 @@ CalendarStore& Application::calendarStore() {
 }
 
 CalendarMonitor& Application::calendarMonitor() {
-    return built(calendarMonitor_,
-                 [this] { return std::make_unique<CalendarMonitor>(calendarStore(), clock()); });
+    return built(calendarMonitor_, [this] {
+        auto monitor = std::make_unique<CalendarMonitor>(calendarStore(), clock());
+        Settings& store = settings();
+        const auto readHosts = [&store, monitor = monitor.get()] {
+            monitor->setFurtherLinkHosts(MeetingLinkHosts::parseLeniently(store.meetingLinkHosts()));
+        };
+        readHosts();
+        QObject::connect(&store, &Settings::changed, monitor.get(), [readHosts](const QString& key) {
+            if (key == QLatin1String(SettingsKeys::meetingLinkHosts)) {
+                readHosts();
+            }
+        });
+        return monitor;
+    });
 }
 
 PresenceBackend& Application::presenceBackend() {

@@ -23,7 +23,7 @@ bool isMeeting(const CalendarEvent& event) {
     return true;
 }
 
-Meeting meetingFromEvent(const CalendarEvent& event) {
+Meeting meetingFromEvent(const CalendarEvent& event, const MeetingLinkHosts& furtherLinkHosts) {
     std::optional<QString> url;
     if (event.url) {
         url = event.url->toString(QUrl::FullyEncoded);
@@ -33,7 +33,7 @@ Meeting meetingFromEvent(const CalendarEvent& event) {
         event.title.value_or(QString::fromLatin1(Meeting::untitledTitle)),
         *event.start,
         *event.end,
-        JoinLink::find({url, event.location, event.notes}),
+        JoinLink::find({url, event.location, event.notes}, furtherLinkHosts),
     };
 }
 
@@ -87,16 +87,25 @@ void CalendarMonitor::refreshIfNeeded(Instant now) {
 }
 
 void CalendarMonitor::fetch(Instant now) {
-    meetings_ = meetingsFromEvents(store_.events(now - fetchBefore, now + fetchAfter));
+    meetings_ = meetingsFromEvents(store_.events(now - fetchBefore, now + fetchAfter), furtherLinkHosts_);
 }
 
-QList<Meeting> CalendarMonitor::meetingsFromEvents(const QList<CalendarEvent>& events) {
+void CalendarMonitor::setFurtherLinkHosts(MeetingLinkHosts hosts) {
+    if (hosts == furtherLinkHosts_) {
+        return;
+    }
+    furtherLinkHosts_ = std::move(hosts);
+    lastFetch_ = Instant::distantPast();
+}
+
+QList<Meeting> CalendarMonitor::meetingsFromEvents(const QList<CalendarEvent>& events,
+                                                   const MeetingLinkHosts& furtherLinkHosts) {
     QList<Meeting> result;
     result.reserve(events.size());
     QHash<QString, int> keyCounts;
     for (const CalendarEvent& event : events) {
         if (isMeeting(event)) {
-            result.append(meetingFromEvent(event));
+            result.append(meetingFromEvent(event, furtherLinkHosts));
             ++keyCounts[result.last().key];
         }
     }

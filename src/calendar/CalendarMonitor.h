@@ -55,12 +55,16 @@ public:
     // The meeting that follows, at most backToBackGap after its end, a meeting ending within wrapUpLead.
     std::optional<Meeting> backToBackNext(Instant now) const;
     void refreshIfNeeded(Instant now);
+    // The further hosts of meeting services (the setting meetingLinkHosts) that links are looked for on;
+    // a change reads the calendar again at the next refresh.
+    void setFurtherLinkHosts(MeetingLinkHosts hosts);
 
     const QList<Meeting>& meetings() const { return meetings_; }
     Instant lastFetch() const { return lastFetch_; }
 
     // Keeps the events that are meetings and turns them into meetings sorted by start (stable).
-    static QList<Meeting> meetingsFromEvents(const QList<CalendarEvent>& events);
+    static QList<Meeting> meetingsFromEvents(const QList<CalendarEvent>& events,
+                                             const MeetingLinkHosts& furtherLinkHosts = {});
 
 private:
     void fetch(Instant now);
@@ -74,4 +78,5 @@ private:
     QSet<QString> acknowledgedWrapUp_;
     QHash<QString, Instant> snoozedUntil_;
     bool hasAccess_ = false;
+    MeetingLinkHosts furtherLinkHosts_;
 };

@@ -6,65 +6,7 @@
 #include <QRegularExpression>
 #include <QUrlQuery>
 
-namespace {
-
-struct ServiceInfo {
-    JoinLink::Service service;
-    const char* id;
-    const char* name;
-    const char* symbol;
-    double red;
-    double green;
-    double blue;
-};
-
-constexpr ServiceInfo serviceTable[] = {
-    {JoinLink::Service::zoom, "zoom", "Zoom", "video.fill", 0.04, 0.36, 1.0},
-    {JoinLink::Service::teams, "teams", "Teams", "video.fill", 0.36, 0.35, 0.84},
-    {JoinLink::Service::meet, "meet", "Meet", "video.fill", 0.0, 0.53, 0.4},
-    {JoinLink::Service::webex, "webex", "Webex", "video.fill", 0.0, 0.55, 0.75},
-    {JoinLink::Service::slack, "slack", "Huddle", "headphones", 0.29, 0.08, 0.29},
-};
-
-const ServiceInfo& info(JoinLink::Service service) {
-    return serviceTable[static_cast<int>(service)];
-}
-
-bool isDomainOrSubdomain(const QString& host, const char* domain) {
-    const QString d = QString::fromLatin1(domain);
-    return host == d || host.endsWith(QLatin1Char('.') + d);
-}
-
-} // namespace
-
-QString JoinLink::serviceName(Service service) {
-    return QString::fromLatin1(info(service).name);
-}
-
-QString JoinLink::serviceId(Service service) {
-    return QString::fromLatin1(info(service).id);
-}
-
-std::optional<JoinLink::Service> JoinLink::serviceFromId(const QString& id) {
-    for (const auto& entry : serviceTable) {
-        if (id == QLatin1String(entry.id)) {
-            return entry.service;
-        }
-    }
-    return std::nullopt;
-}
-
-QString JoinLink::serviceSymbol(Service service) {
-    return QString::fromLatin1(info(service).symbol);
-}
-
-QColor JoinLink::serviceColor(Service service) {
-    const auto& entry = info(service);
-    return QColor::fromRgbF(static_cast<float>(entry.red), static_cast<float>(entry.green),
-                            static_cast<float>(entry.blue));
-}
-
-std::optional<JoinLink> JoinLink::fromUrl(const QUrl& url) {
+std::optional<JoinLink> JoinLink::fromUrl(const QUrl& url, const MeetingLinkHosts& furtherHosts) {
     // Only web links are meeting links: a file: or custom-scheme link must never be classified and
     // later handed to the desktop to open.
     const QString scheme = url.scheme().toLower();
@@ -75,44 +17,25 @@ std::optional<JoinLink> JoinLink::fromUrl(const QUrl& url) {
     if (host.isEmpty()) {
         return std::nullopt;
     }
-    const QString path = url.path(QUrl::FullyDecoded);
-
-    if (isDomainOrSubdomain(host, MeetingHosts::zoomDomain)) {
-        if (path.startsWith(QLatin1String("/j/")) || path.startsWith(QLatin1String("/my/")) ||
-            path.startsWith(QLatin1String("/s/"))) {
-            return JoinLink(Service::zoom, url);
+    // The first service whose hosts hold the link's host decides; a wrong path leaves the link to none.
+    const auto decide = [&](Service service) -> std::optional<JoinLink> {
+        if (service.matchesPath(url)) {
+            return JoinLink(service, url);
         }
         return std::nullopt;
+    };
+    if (const std::optional<Service> service = furtherHosts.serviceOf(host)) {
+        return decide(*service);
     }
-    if (host == QLatin1String(MeetingHosts::teamsBusinessHost) ||
-        host == QLatin1String(MeetingHosts::teamsConsumerHost)) {
-        if (path.contains(QLatin1String("meetup-join")) || path.startsWith(QLatin1String("/meet/")) ||
-            path.startsWith(QLatin1String("/l/meet"))) {
-            return JoinLink(Service::teams, url);
+    for (const Service service : MeetingService::all()) {
+        if (service.matchesHost(host)) {
+            return decide(service);
         }
-        return std::nullopt;
     }
-    if (host == QLatin1String(MeetingHosts::meetHost)) {
-        static const QRegularExpression meetPath(QStringLiteral("^/[a-z]{3}-[a-z]{4}-[a-z]{3}"));
-        if (meetPath.match(path).hasMatch()) {
-            return JoinLink(Service::meet, url);
+    for (const Service service : MeetingService::all()) {
+        if (service.matchesAnyHost() && service.matchesPath(url)) {
+            return JoinLink(service, url);
         }
-        return std::nullopt;
-    }
-    if (isDomainOrSubdomain(host, MeetingHosts::webexDomain)) {
-        const QString lowered = path.toLower();
-        if (lowered.contains(QLatin1String("/meet/")) || lowered.contains(QLatin1String("j.php")) ||
-            lowered.contains(QLatin1String("/join/")) || lowered.contains(QLatin1String("/wbxmjs/"))) {
-            return JoinLink(Service::webex, url);
-        }
-        return std::nullopt;
-    }
-    if (host == QLatin1String(MeetingHosts::slackAppHost) ||
-        host.endsWith(QLatin1Char('.') + QLatin1String(MeetingHosts::slackDomain))) {
-        if (path.contains(QLatin1String("/huddle/"))) {
-            return JoinLink(Service::slack, url);
-        }
-        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -136,22 +59,29 @@ QUrl JoinLink::unwrapSafeLink(const QUrl& url) {
     return url;
 }
 
-std::optional<JoinLink> JoinLink::find(std::span<const std::optional<QString>> texts) {
+std::optional<JoinLink> JoinLink::find(std::span<const std::optional<QString>> texts,
+                                       const MeetingLinkHosts& furtherHosts) {
     for (const auto& text : texts) {
         if (!text) {
             continue;
         }
+        std::optional<JoinLink> best;
         for (const QUrl& url : LinkScanner::findLinks(*text)) {
-            if (auto link = fromUrl(unwrapSafeLink(url))) {
-                return link;
+            auto link = fromUrl(unwrapSafeLink(url), furtherHosts);
+            if (link && (!best || link->service().order() < best->service().order())) {
+                best = std::move(link);
             }
+        }
+        if (best) {
+            return best;
         }
     }
     return std::nullopt;
 }
 
-std::optional<JoinLink> JoinLink::find(std::initializer_list<std::optional<QString>> texts) {
-    return find(std::span<const std::optional<QString>>(texts.begin(), texts.size()));
+std::optional<JoinLink> JoinLink::find(std::initializer_list<std::optional<QString>> texts,
+                                       const MeetingLinkHosts& furtherHosts) {
+    return find(std::span<const std::optional<QString>>(texts.begin(), texts.size()), furtherHosts);
 }
 
 QStringList JoinLink::pathSegments() const {
@@ -163,7 +93,8 @@ std::optional<QString> JoinLink::zoomMeetingID() const {
         return std::nullopt;
     }
     const QStringList segments = pathSegments();
-    if (segments.size() < 2 || segments.at(0) != QLatin1String("j")) {
+    if (segments.size() < 2 ||
+        (segments.at(0) != QLatin1String("j") && segments.at(0) != QLatin1String("w"))) {
         return std::nullopt;
     }
     QString digits;
@@ -191,11 +122,16 @@ QString JoinLink::title() const {
 }
 
 std::optional<QUrl> JoinLink::appURL() const {
-    switch (service_) {
-    case Service::teams: {
+    if (service_ == Service::teams) {
+        const QString host = webURL_.host(QUrl::FullyDecoded).toLower();
+        // The application opens work and home meetings; the government clouds open in the browser.
+        const bool business = host == QLatin1String("teams.microsoft.com");
+        if (!business && host != QLatin1String("teams.live.com")) {
+            return std::nullopt;
+        }
         QUrl app = webURL_;
         app.setScheme(QStringLiteral("msteams"));
-        if (webURL_.host(QUrl::FullyDecoded).toLower() == QLatin1String(MeetingHosts::teamsBusinessHost)) {
+        if (business) {
             app.setAuthority(QString());
         }
         if (!app.isValid()) {
@@ -203,7 +139,7 @@ std::optional<QUrl> JoinLink::appURL() const {
         }
         return app;
     }
-    case Service::zoom: {
+    if (service_ == Service::zoom) {
         const QStringList segments = pathSegments();
         if (segments.size() < 2 || segments.at(0) != QLatin1String("j")) {
             return std::nullopt;
@@ -226,11 +162,6 @@ std::optional<QUrl> JoinLink::appURL() const {
             return std::nullopt;
         }
         return app;
-    }
-    case Service::meet:
-    case Service::webex:
-    case Service::slack:
-        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calendar/MeetingLinkHosts.h"
+#include "calendar/MeetingService.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -9,46 +12,42 @@
 
 class SystemServices;
 
-// The public web hosts that identify each meeting service. Kept together so they can be updated.
+// The host suffix of Outlook's safe-links redirect, which carries the target link in its query.
 struct MeetingHosts {
-    static constexpr const char* zoomDomain = "zoom.us";
-    static constexpr const char* teamsBusinessHost = "teams.microsoft.com";
-    static constexpr const char* teamsConsumerHost = "teams.live.com";
-    static constexpr const char* meetHost = "meet.google.com";
-    static constexpr const char* webexDomain = "webex.com";
-    static constexpr const char* slackAppHost = "app.slack.com";
-    static constexpr const char* slackDomain = "slack.com";
     static constexpr const char* safeLinksHost = "safelinks.protection.outlook.com";
 };
 
 // An online meeting link: which service it belongs to and the link as it opens in a browser.
 class JoinLink {
 public:
-    enum class Service { zoom, teams, meet, webex, slack };
+    using Service = MeetingService;
 
-    static constexpr Service allServices[] = {Service::zoom, Service::teams, Service::meet, Service::webex,
-                                              Service::slack};
-    // "Zoom", "Teams", "Meet", "Webex", "Huddle".
-    static QString serviceName(Service service);
-    // "zoom", "teams", "meet", "webex", "slack".
-    static QString serviceId(Service service);
-    static std::optional<Service> serviceFromId(const QString& id);
-    // Symbol image name: "video.fill", or "headphones" for huddles.
-    static QString serviceSymbol(Service service);
-    static QColor serviceColor(Service service);
+    // "Zoom", "Teams", "Meet", "Webex", "Huddle", "Jitsi", …
+    static QString serviceName(Service service) { return service.name(); }
+    // "zoom", "teams", "meet", "webex", "slack", "jitsi", …
+    static QString serviceId(Service service) { return service.id(); }
+    static std::optional<Service> serviceFromId(const QString& id) { return MeetingService::fromId(id); }
+    // Symbol image name: "video.fill", "headphones" for huddles and voice channels, "phone.fill" for call
+    // links, …
+    static QString serviceSymbol(Service service) { return service.symbol(); }
+    static QColor serviceColor(Service service) { return service.color(); }
 
-    // The meeting link of a URL, or nothing when it is not a recognised http(s) meeting link.
-    static std::optional<JoinLink> fromUrl(const QUrl& url);
-    // The first meeting link in the texts, taken in order; within a text the earliest link wins.
-    static std::optional<JoinLink> find(std::span<const std::optional<QString>> texts);
-    static std::optional<JoinLink> find(std::initializer_list<std::optional<QString>> texts);
+    // The meeting link of a URL, or nothing when it is not a recognised http(s) meeting link. The further
+    // hosts are tried before the services' own.
+    static std::optional<JoinLink> fromUrl(const QUrl& url, const MeetingLinkHosts& furtherHosts = {});
+    // The meeting link of the first text, taken in order, that holds one; of several links in that text the
+    // one whose service comes first in the link order wins, and of links of the same service the earliest.
+    static std::optional<JoinLink> find(std::span<const std::optional<QString>> texts,
+                                        const MeetingLinkHosts& furtherHosts = {});
+    static std::optional<JoinLink> find(std::initializer_list<std::optional<QString>> texts,
+                                        const MeetingLinkHosts& furtherHosts = {});
     // Removes one level of Outlook safe-links redirect; other URLs come back unchanged.
     static QUrl unwrapSafeLink(const QUrl& url);
 
     Service service() const { return service_; }
     const QUrl& webURL() const { return webURL_; }
 
-    // Digits of the meeting number of a Zoom "/j/" link.
+    // Digits of the meeting number of a Zoom meeting ("/j/") or webinar ("/w/") link.
     std::optional<QString> zoomMeetingID() const;
     // The lowercased Meet code ("abc-defg-hij") of a Meet link.
     std::optional<QString> meetCode() const;

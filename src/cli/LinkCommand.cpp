@@ -1,9 +1,11 @@
+#include "app/Application.h"
 #include "calendar/JoinLink.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonFormat.h"
 #include "cli/Output.h"
 #include "cli/SharedOptions.h"
+#include "common/Settings.h"
 
 #include <QJsonDocument>
 
@@ -23,7 +25,9 @@ ParsedOptions<LinkOptions> parseOptions(const CommandArguments& arguments) {
 
 int runLink(const LinkOptions& options) {
     const auto& [url, location, notes, json] = options;
-    const auto link = JoinLink::find({url, location, notes});
+    Application application(ApplicationParts::desktop());
+    const auto link = JoinLink::find(
+        {url, location, notes}, MeetingLinkHosts::parseLeniently(application.settings().meetingLinkHosts()));
     if (json) {
         const QJsonValue value = JsonFormat::optionalJoinLink(link);
         // A bare null is not a JSON document for QJsonDocument; print it as it is.
@@ -54,7 +58,8 @@ int runLink(const LinkOptions& options) {
 const CommandRegistration registration{Command{
     .name = QStringLiteral("link"),
     .usage = QStringLiteral("link [--url TEXT] [--location TEXT] [--notes TEXT] [--json]"),
-    .summary = QStringLiteral("Finds the meeting link in an event's URL, location and notes, in that order."),
+    .summary = QStringLiteral("Finds the meeting link in an event's URL, location and notes, in that order, "
+                              "on the services' hosts and those of the setting meetingLinkHosts."),
     .options = {CommandOption{QStringLiteral("url"), QStringLiteral("TEXT"),
                               QStringLiteral("The event's URL.")},
                 CommandOption{QStringLiteral("location"), QStringLiteral("TEXT"),

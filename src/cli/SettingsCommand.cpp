@@ -1,6 +1,7 @@
 // `wendrel settings`: the settings table read and written from the command line, for people who keep
 // their dotfiles in order.
 #include "app/Application.h"
+#include "calendar/MeetingLinkHosts.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
@@ -214,6 +215,12 @@ ParsedOptions<SetOptions> parseSet(const CommandArguments& arguments) {
     auto value = parseValue(entry->kind, text);
     if (!value) {
         return UsageError::badValue(key, text, expectedValue(entry->kind));
+    }
+    if (key == QLatin1String(SettingsKeys::meetingLinkHosts)) {
+        const auto hosts = MeetingLinkHosts::parse(value->toStringList());
+        if (const QString* problem = std::get_if<QString>(&hosts)) {
+            return UsageError{key + QStringLiteral(": ") + *problem};
+        }
     }
     return SetOptions{*entry, std::move(*value)};
 }

@@ -33,7 +33,8 @@
     X(calendarAccessGranted, setCalendarAccessGranted, flag, bool, false, "", "") \
     X(desktopCalendars, setDesktopCalendars, flag, bool, true, "", "") \
     X(excludedDesktopCalendars, setExcludedDesktopCalendars, list, QStringList, QStringList(), "", "") \
-    X(countdownInIcon, setCountdownInIcon, flag, bool, true, "", "")
+    X(countdownInIcon, setCountdownInIcon, flag, bool, true, "", "") \
+    X(meetingLinkHosts, setMeetingLinkHosts, list, QStringList, QStringList(), "", "")
 // clang-format on
 
 enum class SettingKind { flag, text, instant, list };

@@ -34,7 +34,7 @@ void JoinDetector::update(Instant now) {
     const Instant reference = isFirstCheck_ ? Instant::distantPast() : now;
     isFirstCheck_ = false;
 
-    for (const JoinLink::Service service : JoinLink::allServices) {
+    for (const JoinLink::Service service : MeetingService::all()) {
         if (snapshot_.calls.contains(service)) {
             startedAt_.try_emplace(service, reference);
         } else {
@@ -64,7 +64,7 @@ bool JoinDetector::hasJoined(const Meeting& meeting) {
     if (meeting.joinLink) {
         candidates.push_back(meeting.joinLink->service());
     } else {
-        candidates.assign(std::begin(JoinLink::allServices), std::end(JoinLink::allServices));
+        candidates.assign(MeetingService::all().begin(), MeetingService::all().end());
     }
 
     for (const Service service : candidates) {

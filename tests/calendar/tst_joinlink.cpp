@@ -20,6 +20,9 @@ class JoinLinkTest : public QObject {
 private slots:
     void classifiesUrls_data();
     void classifiesUrls();
+    void recognisesEveryServicesLinks_data();
+    void recognisesEveryServicesLinks();
+    void servicesNameTheirJoinButton();
     void derivesIdentifiers_data();
     void derivesIdentifiers();
     void buildsZoomAppLink();
@@ -33,6 +36,12 @@ private slots:
     void findsInRunningText_data();
     void findsInRunningText();
     void prefersUrlOverLocationOverNotes();
+    void ordersLinksOfOneTextByService_data();
+    void ordersLinksOfOneTextByService();
+    void furtherHostsFromTheSetting_data();
+    void furtherHostsFromTheSetting();
+    void refusesHostItemsThatDoNotRead_data();
+    void refusesHostItemsThatDoNotRead();
     void opensInApplicationOrBrowser_data();
     void opensInApplicationOrBrowser();
 };
@@ -110,6 +119,126 @@ void JoinLinkTest::classifiesUrls() {
     if (link) {
         QCOMPARE(link->webURL(), parsed);
     }
+}
+
+// Links as each service's invitations and documentation show them, and pages on the same hosts, hosts
+// that only end in a service's domain, and links that carry a meeting link inside them.
+void JoinLinkTest::recognisesEveryServicesLinks_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("service");
+    const auto row = [](const char* name, const char* url, const char* service) {
+        QTest::newRow(name) << QString::fromLatin1(url) << QString::fromLatin1(service);
+    };
+    row("zoom webinar", "https://acme.zoom.us/w/81234567890?tk=abc", "zoom");
+    row("zoom web client", "https://zoom.us/wc/join/81234567890", "zoom");
+    row("zoom for government", "https://www.zoomgov.com/j/1612345678?pwd=abc", "zoom");
+    row("zoom for government agency", "https://agency.zoomgov.com/my/jane.doe", "zoom");
+    row("zoomgov lookalike", "https://notzoomgov.com/j/1612345678", "none");
+    row("teams for home", "https://teams.live.com/meet/9384756102938?p=AbCdEf", "teams");
+    row("teams gcc high", "https://gov.teams.microsoft.us/l/meetup-join/19%3ameeting_x%40thread.v2/0",
+        "teams");
+    row("teams dod", "https://dod.teams.microsoft.us/l/meetup-join/19%3ameeting_x%40thread.v2/0", "teams");
+    row("teams cloud.microsoft", "https://teams.cloud.microsoft/meet/2334567890123?p=xyz", "teams");
+    row("teams lookalike subdomain", "https://teams.microsoft.com.evil.example/l/meetup-join/x", "none");
+    row("jitsi", "https://meet.jit.si/WeeklyPlanningSync", "jitsi");
+    row("jitsi 8x8 tenant", "https://8x8.vc/vpaas-magic-cookie-1a2b3c/WeeklySync", "jitsi");
+    row("jitsi front page", "https://meet.jit.si/", "none");
+    row("jitsi script", "https://meet.jit.si/external_api.js", "none");
+    row("jitsi lookalike", "https://meet.jit.si.example.com/Room", "none");
+    row("whereby", "https://whereby.com/acme-standup", "whereby");
+    row("whereby company", "https://acme.whereby.com/design-review", "whereby");
+    row("whereby site page", "https://whereby.com/information/pricing", "none");
+    row("whereby dashboard", "https://whereby.com/user", "none");
+    row("goto meet", "https://meet.goto.com/123456789", "goto");
+    row("gotomeeting join", "https://global.gotomeeting.com/join/123456789", "goto");
+    row("goto app meeting", "https://app.goto.com/meeting/123456789", "goto");
+    row("goto front page", "https://meet.goto.com/", "none");
+    row("ringcentral video", "https://v.ringcentral.com/join/123456789?pw=abc", "ringcentral");
+    row("ringcentral meetings", "https://meetings.ringcentral.com/j/1234567890", "ringcentral");
+    row("ringcentral site", "https://www.ringcentral.com/video.html", "none");
+    row("zoho meeting", "https://meeting.zoho.com/meeting/join?key=1234567890", "zoho");
+    row("zoho meeting eu", "https://meeting.zoho.eu/join?key=1234567890", "zoho");
+    row("zoho short link", "https://meet.zoho.com/AbCdEf1234", "zoho");
+    row("zoho other page", "https://meeting.zoho.com/meeting/pricing.html", "none");
+    row("lifesize", "https://call.lifesizecloud.com/1234567", "lifesize");
+    row("lifesize not an extension", "https://call.lifesizecloud.com/help", "none");
+    row("dialpad", "https://meetings.dialpad.com/room/acme", "dialpad");
+    row("dialpad dashboard", "https://meetings.dialpad.com/login", "none");
+    row("livestorm room", "https://app.livestorm.co/p/5b1c2d3e-aaaa-bbbb-cccc-1234567890ab/live?s=abc",
+        "livestorm");
+    row("livestorm registration", "https://app.livestorm.co/acme/product-webinar", "none");
+    row("around", "https://around.co/r/acme-standup", "around");
+    row("gather space", "https://app.gather.town/app/AbCdEf123/Acme%20Office", "gather");
+    row("gather invite", "https://app.gather.town/invite?token=abc123", "gather");
+    row("gather site", "https://www.gather.town/pricing", "none");
+    row("pop", "https://pop.com/j/123-456-789", "pop");
+    row("element call", "https://call.element.io/room/#/weekly-sync?roomId=!abc:matrix.org&password=x",
+        "elementcall");
+    row("element call older", "https://call.element.io/weekly-sync", "elementcall");
+    row("element call front page", "https://call.element.io/", "none");
+    row("facetime", "https://facetime.apple.com/join#v=1&p=AbCdEf&k=GhIjKl", "facetime");
+    row("facetime without key", "https://facetime.apple.com/", "none");
+    row("skype", "https://join.skype.com/AbCdEfGhIjKl", "skype");
+    row("skype site", "https://www.skype.com/en/", "none");
+    row("signal call", "https://signal.link/call/#key=bcdf-ghkm-npqr-stxz-bcdf-ghkm-npqr-stxz", "signal");
+    row("signal call without key", "https://signal.link/call/", "none");
+    row("whatsapp video", "https://call.whatsapp.com/video/AbCdEf123456", "whatsapp");
+    row("whatsapp voice", "https://call.whatsapp.com/voice/AbCdEf123456", "whatsapp");
+    row("whatsapp chat", "https://chat.whatsapp.com/AbCdEf123456", "none");
+    row("discord invite", "https://discord.gg/AbCdEf", "discord");
+    row("discord invite long", "https://discord.com/invite/AbCdEf", "discord");
+    row("discord voice channel", "https://discord.com/channels/123456789012345678/234567890123456789",
+        "discord");
+    row("discordapp invite", "https://discordapp.com/invite/AbCdEf", "discord");
+    row("discord help", "https://support.discord.com/hc/en-us", "none");
+    row("discord lookalike", "https://discord.gg.example.com/AbCdEf", "none");
+    row("nextcloud talk", "https://cloud.example.org/call/a1b2c3d4", "nextcloudtalk");
+    row("nextcloud talk index.php", "https://cloud.example.org/index.php/call/a1b2c3d4", "nextcloudtalk");
+    row("nextcloud talk in a folder", "https://example.org/nextcloud/index.php/call/a1b2c3d4e5f6",
+        "nextcloudtalk");
+    row("call page that is no token", "https://shop.example.org/call/Support-Desk", "none");
+    row("nextcloud talk on a service host is that service's", "https://zoom.us/call/a1b2c3d4", "none");
+    // The host decides, not the text of the link: a meeting link in another link's query belongs to
+    // that other link's host.
+    row("meeting link inside a redirect", "https://redirect.example.com/?to=https://meet.jit.si/Room",
+        "none");
+    row("meeting host as user name", "https://meet.jit.si@evil.example.com/Room", "none");
+    row("meeting host in the path", "https://evil.example.com/meet.jit.si/Room", "none");
+    row("host only ends in the name", "https://evilzoom.us/j/123456789", "none");
+    row("bigbluebutton has no public host", "https://bigbluebutton.org/rooms/abc-def-ghi/join", "none");
+}
+
+void JoinLinkTest::recognisesEveryServicesLinks() {
+    QFETCH(QString, url);
+    QFETCH(QString, service);
+    const QUrl parsed(url);
+    const auto link = JoinLink::fromUrl(parsed);
+    QCOMPARE(serviceOf(link), service);
+    if (link) {
+        QCOMPARE(link->webURL(), parsed);
+    }
+}
+
+void JoinLinkTest::servicesNameTheirJoinButton() {
+    QCOMPARE(JoinLink::fromUrl(QUrl(QStringLiteral("https://meet.jit.si/Sync")))->title(),
+             QStringLiteral("Join Jitsi"));
+    QCOMPARE(JoinLink::fromUrl(QUrl(QStringLiteral("https://cloud.example.org/call/a1b2c3d4")))->title(),
+             QStringLiteral("Join Nextcloud Talk"));
+    // Every service has a name, a symbol and an id of its own.
+    QSet<QString> ids;
+    for (const MeetingService service : MeetingService::all()) {
+        QVERIFY(!service.name().isEmpty());
+        QVERIFY(!service.symbol().isEmpty());
+        QVERIFY2(!ids.contains(service.id()), qPrintable(service.id()));
+        ids.insert(service.id());
+        QCOMPARE(MeetingService::fromId(service.id()), std::optional<MeetingService>(service));
+    }
+    // A webinar link has its ID for the popover check, but only meetings open in the application.
+    const auto webinar = JoinLink::fromUrl(QUrl(QStringLiteral("https://zoom.us/w/81234567890?tk=x")));
+    QCOMPARE(webinar->zoomMeetingID(), std::optional<QString>(QStringLiteral("81234567890")));
+    QVERIFY(!webinar->appURL());
+    QVERIFY(
+        !JoinLink::fromUrl(QUrl(QStringLiteral("https://gov.teams.microsoft.us/l/meetup-join/x")))->appURL());
 }
 
 void JoinLinkTest::derivesIdentifiers_data() {
@@ -299,6 +428,98 @@ void JoinLinkTest::prefersUrlOverLocationOverNotes() {
         serviceOf(JoinLink::find({QStringLiteral("https://meet.google.com/abc-defg-hij"), location, notes})),
         QStringLiteral("meet"));
     QVERIFY(!JoinLink::find({std::nullopt, std::nullopt, std::nullopt}).has_value());
+}
+
+void JoinLinkTest::ordersLinksOfOneTextByService_data() {
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("webURL");
+    QTest::newRow("a chat invite before the meeting")
+        << "Chat: https://discord.gg/AbCdEf\nMeeting: https://acme.zoom.us/j/81234567890"
+        << "https://acme.zoom.us/j/81234567890";
+    QTest::newRow("a talk room before a jitsi room")
+        << "https://cloud.example.org/call/a1b2c3d4 or https://meet.jit.si/Sync"
+        << "https://meet.jit.si/Sync";
+    QTest::newRow("meet added by the calendar after a teams link")
+        << "https://teams.microsoft.com/l/meetup-join/abc\n-::~:~::-\nhttps://meet.google.com/abc-defg-hij"
+        << "https://teams.microsoft.com/l/meetup-join/abc";
+    QTest::newRow("two links of one service: the earliest")
+        << "https://meet.jit.si/First then https://meet.jit.si/Second"
+        << "https://meet.jit.si/First";
+}
+
+void JoinLinkTest::ordersLinksOfOneTextByService() {
+    QFETCH(QString, notes);
+    QFETCH(QString, webURL);
+    const auto link = JoinLink::find({std::nullopt, std::nullopt, notes});
+    QVERIFY(link.has_value());
+    QCOMPARE(link->webURL(), QUrl(webURL));
+    // The texts keep their order: a link in the location comes before any in the notes.
+    const auto located = JoinLink::find({std::nullopt, QStringLiteral("https://discord.gg/Room"), notes});
+    QCOMPARE(serviceOf(located), QStringLiteral("discord"));
+}
+
+void JoinLinkTest::furtherHostsFromTheSetting_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("service");
+    QTest::newRow("own jitsi") << "https://jitsi.example.com/TeamSync"
+                               << "jitsi";
+    QTest::newRow("own jitsi subdomain") << "https://eu.jitsi.example.com/TeamSync"
+                                         << "jitsi";
+    QTest::newRow("own jitsi front page") << "https://jitsi.example.com/"
+                                          << "none";
+    QTest::newRow("host that only ends in it") << "https://notjitsi.example.com/TeamSync"
+                                               << "none";
+    QTest::newRow("bigbluebutton room") << "https://bbb.example.org/rooms/abc-def-ghi/join"
+                                        << "bigbluebutton";
+    QTest::newRow("bigbluebutton front page") << "https://bbb.example.org/"
+                                              << "none";
+    QTest::newRow("own zoom host keeps zoom's paths") << "https://video.example.net/j/81234567890"
+                                                      << "zoom";
+    QTest::newRow("service hosts still count") << "https://meet.jit.si/Public"
+                                               << "jitsi";
+}
+
+void JoinLinkTest::furtherHostsFromTheSetting() {
+    QFETCH(QString, url);
+    QFETCH(QString, service);
+    const auto parsed = MeetingLinkHosts::parse({QStringLiteral("Jitsi.Example.com=jitsi"),
+                                                 QStringLiteral(" bbb.example.org = BigBlueButton "),
+                                                 QStringLiteral("video.example.net=zoom")});
+    QVERIFY(std::holds_alternative<MeetingLinkHosts>(parsed));
+    const MeetingLinkHosts& hosts = std::get<MeetingLinkHosts>(parsed);
+    QCOMPARE(serviceOf(JoinLink::fromUrl(QUrl(url), hosts)), service);
+    // The same links in an event's notes.
+    QCOMPARE(serviceOf(JoinLink::find({std::nullopt, std::nullopt, QStringLiteral("Join: ") + url}, hosts)),
+             service);
+    // Without the setting, the company's hosts are nobody's.
+    if (!url.contains(QLatin1String("jit.si"))) {
+        QCOMPARE(serviceOf(JoinLink::fromUrl(QUrl(url))), QStringLiteral("none"));
+    }
+}
+
+void JoinLinkTest::refusesHostItemsThatDoNotRead_data() {
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no service") << QStringList{"jitsi.example.com"} << "'jitsi.example.com' names no service";
+    QTest::newRow("unknown service") << QStringList{"a.example.com=jitsi", "b.example.com=skipe"}
+                                     << "'skipe' is not a meeting service";
+    QTest::newRow("scheme") << QStringList{"https://jitsi.example.com=jitsi"}
+                            << "'https://jitsi.example.com' is not a host name";
+    QTest::newRow("path") << QStringList{"jitsi.example.com/room=jitsi"}
+                          << "'jitsi.example.com/room' is not a host name";
+    QTest::newRow("empty host") << QStringList{"=jitsi"} << "'' is not a host name";
+    QTest::newRow("wildcard") << QStringList{"*.example.com=jitsi"} << "'*.example.com' is not a host name";
+}
+
+void JoinLinkTest::refusesHostItemsThatDoNotRead() {
+    QFETCH(QStringList, items);
+    QFETCH(QString, problem);
+    const auto parsed = MeetingLinkHosts::parse(items);
+    QVERIFY(std::holds_alternative<QString>(parsed));
+    QVERIFY2(std::get<QString>(parsed).startsWith(problem), qPrintable(std::get<QString>(parsed)));
+    // Read leniently, as the tray program reads the setting, the good items still count.
+    const MeetingLinkHosts lenient = MeetingLinkHosts::parseLeniently(items);
+    QCOMPARE(lenient.hosts().size(), items.size() - 1);
 }
 
 void JoinLinkTest::opensInApplicationOrBrowser_data() {

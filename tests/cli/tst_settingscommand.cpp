@@ -82,6 +82,11 @@ void SettingsCommandTest::setThenGetRoundTrips_data() {
                                  << QStringLiteral("[\"me@example.com\"]");
     QTest::newRow("empty list") << QStringLiteral("calendarSources") << QString() << QByteArray()
                                 << QStringLiteral("[]");
+    QTest::newRow("meeting link hosts")
+        << QStringLiteral("meetingLinkHosts")
+        << QStringLiteral("jitsi.example.com=jitsi, Bbb.Example.org = bigbluebutton")
+        << QByteArray("jitsi.example.com=jitsi\nBbb.Example.org = bigbluebutton\n")
+        << QStringLiteral("[\"jitsi.example.com=jitsi\",\"Bbb.Example.org = bigbluebutton\"]");
 }
 
 void SettingsCommandTest::setThenGetRoundTrips() {
@@ -146,6 +151,31 @@ void SettingsCommandTest::refusals_data() {
         << QStringLiteral("wendrel settings set: lastReportDay: 'monday' is not an instant (ISO 8601");
     QTest::newRow("missing value") << QStringList{QStringLiteral("set"), QStringLiteral("alertEffect")}
                                    << QStringLiteral("wendrel settings set: missing VALUE");
+    const auto hosts = [](const char* value) {
+        return QStringList{QStringLiteral("set"), QStringLiteral("meetingLinkHosts"),
+                           QString::fromUtf8(value)};
+    };
+    QTest::newRow("host without service")
+        << hosts("jitsi.example.com=jitsi, meet.example.org")
+        << QStringLiteral(
+               "wendrel settings set: meetingLinkHosts: 'meet.example.org' names no service: write "
+               "HOST=SERVICE, e.g. jitsi.example.com=jitsi");
+    QTest::newRow("unknown service")
+        << hosts("meet.example.org=jitsy")
+        << QStringLiteral(
+               "wendrel settings set: meetingLinkHosts: 'jitsy' is not a meeting service (one of zoom, "
+               "teams, meet, webex, slack, jitsi, bigbluebutton, ");
+    QTest::newRow("a link, not a host")
+        << hosts("https://meet.example.org/room=jitsi")
+        << QStringLiteral(
+               "wendrel settings set: meetingLinkHosts: 'https://meet.example.org/room' is not a host "
+               "name: write the host alone, without scheme, port or path");
+    QTest::newRow("host with port") << hosts("meet.example.org:8443=jitsi")
+                                    << QStringLiteral("wendrel settings set: meetingLinkHosts: "
+                                                      "'meet.example.org:8443' is not a host name");
+    QTest::newRow("service on every host")
+        << hosts("cloud.example.org=nextcloudtalk")
+        << QStringLiteral("wendrel settings set: meetingLinkHosts: 'nextcloudtalk' needs no host");
 }
 
 void SettingsCommandTest::refusals() {

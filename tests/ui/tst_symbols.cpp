@@ -1,3 +1,4 @@
+#include "calendar/MeetingService.h"
 #include "ui/QmlEngineSetup.h"
 #include "ui/SymbolCatalog.h"
 #include "ui/SymbolImage.h"
@@ -47,6 +48,8 @@ private slots:
     void everyNameDrawsItsOwnIcon();
     void theViewsSymbolsHaveIcons_data();
     void theViewsSymbolsHaveIcons();
+    void everyMeetingServiceHasItsSymbol_data();
+    void everyMeetingServiceHasItsSymbol();
     void fillNamesDrawTheFillWeight_data();
     void fillNamesDrawTheFillWeight();
     void unknownNameIsReportedAndDrawsTheFallback();
@@ -120,6 +123,20 @@ void SymbolsTest::theViewsSymbolsHaveIcons_data() {
 void SymbolsTest::theViewsSymbolsHaveIcons() {
     QFETCH(QString, name);
     QVERIFY2(SymbolCatalog::resourcePath(name), qPrintable(name + QStringLiteral(" has no icon")));
+}
+
+// The panel's Join button and meeting cards show the symbol of the link's service.
+void SymbolsTest::everyMeetingServiceHasItsSymbol_data() {
+    QTest::addColumn<QString>("name");
+    for (const MeetingService service : MeetingService::all())
+        QTest::newRow(qPrintable(service.id())) << service.symbol();
+}
+
+void SymbolsTest::everyMeetingServiceHasItsSymbol() {
+    QFETCH(QString, name);
+    const auto path = SymbolCatalog::resourcePath(name);
+    QVERIFY2(path, qPrintable(name + QStringLiteral(" has no icon")));
+    QVERIFY2(QFile::exists(*path), qPrintable(*path + QStringLiteral(" is not in the resources")));
 }
 
 void SymbolsTest::fillNamesDrawTheFillWeight_data() {

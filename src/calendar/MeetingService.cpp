@@ -1,0 +1,519 @@
+#include "calendar/MeetingService.h"
+
+#include <QRegularExpression>
+#include <vector>
+
+// Rows name only the parts of the call detection they use; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+// The parts of a link a path test reads.
+struct LinkParts {
+    QString host;         // lowercased
+    QString path;         // percent-decoded, letter case as written
+    QStringList segments; // the path's non-empty segments
+    QString fragment;
+};
+
+using PathTest = bool (*)(const LinkParts& link);
+
+struct ServiceRow {
+    const char* id;
+    const char* name;
+    const char* symbol;
+    QColor color;
+    // Hosts that are the service's together with their subdomains; hosts that are its exactly; domains only
+    // whose subdomains are its (the domain itself is not).
+    QStringList domains;
+    QStringList hosts;
+    QStringList subdomainsOf;
+    // The path alone tells the service's links, on any host.
+    bool anyHost;
+    PathTest path;
+    CallDetection detection;
+};
+
+QColor rgb(double red, double green, double blue) {
+    return QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue));
+}
+
+bool startsWithAny(const QString& text, std::initializer_list<const char*> prefixes,
+                   Qt::CaseSensitivity sensitivity = Qt::CaseSensitive) {
+    for (const char* prefix : prefixes) {
+        if (text.startsWith(QLatin1String(prefix), sensitivity)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool matches(const QString& text, const char* pattern) {
+    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+}
+
+// One path segment that names a room ("weekly-sync"), not a file or a folder of the site's own.
+bool isRoomName(const QString& segment, std::initializer_list<const char*> reserved = {}) {
+    if (segment.isEmpty() || segment.contains(QLatin1Char('.'))) {
+        return false;
+    }
+    for (const char* word : reserved) {
+        if (segment.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<ServiceRow>& table() {
+    // Link shapes as each service documents its invitation and join links. A service is one row; its
+    // place is its place in the link order. The first five keep their places: parts of the program name
+    // them (MeetingService::zoom, …).
+    static const std::vector<ServiceRow> rows = {
+        {"zoom",
+         "Zoom",
+         "video.fill",
+         rgb(0.04, 0.36, 1.0),
+         {"zoom.us", "zoomgov.com"},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // Meetings, personal links, start links, webinars and the web client's join page.
+             return startsWithAny(link.path, {"/j/", "/my/", "/s/", "/w/", "/wc/join/"});
+         },
+         {}},
+        {"teams",
+         "Teams",
+         "video.fill",
+         rgb(0.36, 0.35, 0.84),
+         {},
+         // Work and school, home, the government clouds (GCC High, DoD) and the cloud.microsoft domain.
+         {"teams.microsoft.com", "teams.live.com", "gov.teams.microsoft.us", "dod.teams.microsoft.us",
+          "teams.cloud.microsoft"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             return link.path.contains(QLatin1String("meetup-join")) ||
+                    startsWithAny(link.path, {"/meet/", "/l/meet"});
+         },
+         {}},
+        {"meet",
+         "Meet",
+         "video.fill",
+         rgb(0.0, 0.53, 0.4),
+         {},
+         {"meet.google.com"},
+         {},
+         false,
+         [](const LinkParts& link) { return matches(link.path, "^/[a-z]{3}-[a-z]{4}-[a-z]{3}"); },
+         {}},
+        {"webex",
+         "Webex",
+         "video.fill",
+         rgb(0.0, 0.55, 0.75),
+         {"webex.com"},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) {
+             const QString lowered = link.path.toLower();
+             return lowered.contains(QLatin1String("/meet/")) || lowered.contains(QLatin1String("j.php")) ||
+                    lowered.contains(QLatin1String("/join/")) || lowered.contains(QLatin1String("/wbxmjs/"));
+         },
+         {}},
+        {"slack",
+         "Huddle",
+         "headphones",
+         rgb(0.29, 0.08, 0.29),
+         {},
+         {},
+         {"slack.com"},
+         false,
+         [](const LinkParts& link) { return link.path.contains(QLatin1String("/huddle/")); },
+         {}},
+        {"jitsi",
+         "Jitsi",
+         "video.fill",
+         rgb(0.11, 0.46, 0.73),
+         {"meet.jit.si", "8x8.vc"},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // meet.jit.si/RoomName; 8x8.vc/RoomName or 8x8.vc/TENANT/RoomName.
+             return !link.segments.isEmpty() && link.segments.size() <= 2 &&
+                    isRoomName(link.segments.constFirst(),
+                               {"static", "libs", "sounds", "images", "fonts", "lang", "css"}) &&
+                    isRoomName(link.segments.constLast());
+         },
+         {.browserTitles = {"| Jitsi Meet", "| 8x8"},
+          .clients = {"jitsi-meet"},
+          .clientTitles = {"| Jitsi Meet"},
+          .microphoneFallback = true}},
+        // Only on the hosts named in the setting meetingLinkHosts: every server is a company's own.
+        {"bigbluebutton",
+         "BigBlueButton",
+         "video.fill",
+         rgb(0.16, 0.2, 0.45),
+         {},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) { return !link.segments.isEmpty(); },
+         {.browserTitles = {"BigBlueButton"}, .microphoneFallback = true}},
+        {"whereby",
+         "Whereby",
+         "video.fill",
+         rgb(0.4, 0.3, 1.0),
+         {"whereby.com"},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // whereby.com/room-name and company.whereby.com/room-name; the site's own pages live under
+             // a few folders of their own.
+             return link.segments.size() == 1 &&
+                    isRoomName(link.segments.constFirst(),
+                               {"information", "user", "org", "login", "signup", "embedded", "developers"});
+         },
+         {.browserTitles = {"Whereby"}, .microphoneFallback = true}},
+        {"goto",
+         "GoTo",
+         "video.fill",
+         rgb(0.96, 0.55, 0.18),
+         {},
+         {"meet.goto.com", "global.gotomeeting.com", "app.goto.com", "gotomeet.me"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // meet.goto.com/123456789 and gotomeet.me/RoomName; global.gotomeeting.com/join/123456789;
+             // app.goto.com/meeting/123456789.
+             if (startsWithAny(link.path, {"/join/", "/meeting/"})) {
+                 return link.segments.size() >= 2;
+             }
+             return link.segments.size() == 1 && isRoomName(link.segments.constFirst(), {"install"});
+         },
+         {.browserTitles = {"GoTo Meeting", "| GoTo"}, .clients = {"goto"}, .microphoneFallback = true}},
+        {"ringcentral",
+         "RingCentral",
+         "video.fill",
+         rgb(1.0, 0.53, 0.0),
+         {},
+         {"v.ringcentral.com", "meetings.ringcentral.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // RingCentral Video v.ringcentral.com/join/123456789; RingCentral Meetings /j/1234567890.
+             return startsWithAny(link.path, {"/join/", "/j/"}) && link.segments.size() >= 2;
+         },
+         {.browserTitles = {"RingCentral Video", "RingCentral Meetings"},
+          .clients = {"ringcentral"},
+          .microphoneFallback = true}},
+        {"zoho",
+         "Zoho Meeting",
+         "video.fill",
+         rgb(0.89, 0.15, 0.15),
+         {},
+         {"meeting.zoho.com", "meeting.zoho.eu", "meeting.zoho.in", "meeting.zoho.com.au", "meeting.zoho.jp",
+          "meeting.zohocloud.ca", "meet.zoho.com", "meet.zoho.eu", "meet.zoho.in", "meet.zoho.com.au",
+          "meet.zoho.jp"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // meeting.zoho.com/meeting/join?key=…, meeting.zoho.com/join?key=…, meet.zoho.com/KEY.
+             return startsWithAny(link.path, {"/meeting/join", "/join"}) ||
+                    (link.segments.size() == 1 && matches(link.segments.constFirst(), "^[A-Za-z0-9-]{6,}$"));
+         },
+         {.browserTitles = {"Zoho Meeting"}, .microphoneFallback = true}},
+        {"lifesize",
+         "Lifesize",
+         "video.fill",
+         rgb(0.0, 0.6, 0.85),
+         {},
+         {"call.lifesizecloud.com", "guest.lifesizecloud.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // call.lifesizecloud.com/1234567: the meeting's extension.
+             return link.segments.size() == 1 && matches(link.segments.constFirst(), "^[0-9]{4,}$");
+         },
+         {.browserTitles = {"Lifesize"}, .clients = {"lifesize"}, .microphoneFallback = true}},
+        {"dialpad",
+         "Dialpad",
+         "video.fill",
+         rgb(0.49, 0.32, 1.0),
+         {},
+         {"meetings.dialpad.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // meetings.dialpad.com/room/NAME.
+             return link.path.startsWith(QLatin1String("/room/")) && link.segments.size() >= 2;
+         },
+         {.browserTitles = {"Dialpad Meetings"}, .clients = {"dialpad"}, .microphoneFallback = true}},
+        {"livestorm",
+         "Livestorm",
+         "dot.radiowaves.left.and.right",
+         rgb(0.11, 0.36, 0.96),
+         {},
+         {"app.livestorm.co"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // The room of an event session: app.livestorm.co/p/EVENT-ID/live?s=SESSION-ID. Registration
+             // pages (app.livestorm.co/COMPANY/EVENT) are not join links.
+             return link.segments.size() >= 3 && link.segments.at(0) == QLatin1String("p") &&
+                    link.segments.at(2) == QLatin1String("live");
+         },
+         {.browserTitles = {"Livestorm"}, .microphoneFallback = true}},
+        {"around",
+         "Around",
+         "video.fill",
+         rgb(0.96, 0.32, 0.11),
+         {"around.co"},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // around.co/r/ROOM.
+             return link.path.startsWith(QLatin1String("/r/")) && link.segments.size() >= 2;
+         },
+         {.clients = {"around"}, .microphoneFallback = true}},
+        {"gather",
+         "Gather",
+         "person.3.fill",
+         rgb(0.29, 0.31, 0.71),
+         {"gather.town"},
+         {},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // app.gather.town/app/SPACE-ID/SpaceName and app.gather.town/invite?token=….
+             return (link.path.startsWith(QLatin1String("/app/")) && link.segments.size() >= 2) ||
+                    link.path == QLatin1String("/invite");
+         },
+         {.clients = {"gather"}, .microphoneFallback = true}},
+        {"pop",
+         "Pop",
+         "video.fill",
+         rgb(1.0, 0.29, 0.35),
+         {},
+         {"pop.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // pop.com/j/123-456-789.
+             return link.path.startsWith(QLatin1String("/j/")) && link.segments.size() >= 2;
+         },
+         {.clients = {"pop"}, .microphoneFallback = true}},
+        {"elementcall",
+         "Element Call",
+         "video.fill",
+         rgb(0.05, 0.74, 0.55),
+         {},
+         {"call.element.io"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // call.element.io/room/#/NAME?roomId=…, and the older call.element.io/NAME.
+             if (link.path.startsWith(QLatin1String("/room"))) {
+                 return link.fragment.startsWith(QLatin1Char('/')) || link.segments.size() >= 2;
+             }
+             return link.segments.size() == 1 &&
+                    isRoomName(link.segments.constFirst(), {"register", "login"});
+         },
+         {.browserTitles = {"Element Call"}, .clients = {"element-desktop"}, .microphoneFallback = true}},
+        {"facetime",
+         "FaceTime",
+         "phone.fill",
+         rgb(0.2, 0.78, 0.35),
+         {},
+         {"facetime.apple.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // facetime.apple.com/join#v=1&p=…&k=…: the key is in the fragment.
+             return link.path == QLatin1String("/join") && !link.fragment.isEmpty();
+         },
+         {.browserTitles = {"FaceTime"}, .microphoneFallback = true}},
+        {"skype",
+         "Skype",
+         "phone.fill",
+         rgb(0.0, 0.69, 0.94),
+         {},
+         {"join.skype.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // join.skype.com/INVITE-CODE.
+             return link.segments.size() == 1 && isRoomName(link.segments.constFirst());
+         },
+         {.clients = {"skypeforlinux"}, .microphoneFallback = true}},
+        {"signal",
+         "Signal",
+         "phone.fill",
+         rgb(0.23, 0.46, 0.94),
+         {},
+         {"signal.link"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // signal.link/call/#key=…: the call's key is in the fragment.
+             return (link.path == QLatin1String("/call/") || link.path == QLatin1String("/call")) &&
+                    link.fragment.startsWith(QLatin1String("key="));
+         },
+         {.clients = {"signal-desktop", "Signal"}, .microphoneFallback = true}},
+        {"whatsapp",
+         "WhatsApp",
+         "phone.fill",
+         rgb(0.07, 0.55, 0.49),
+         {},
+         {"call.whatsapp.com"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // call.whatsapp.com/video/TOKEN and call.whatsapp.com/voice/TOKEN.
+             return startsWithAny(link.path, {"/video/", "/voice/"}) && link.segments.size() >= 2;
+         },
+         {.microphoneFallback = true}},
+        {"discord",
+         "Discord",
+         "headphones",
+         rgb(0.35, 0.4, 0.95),
+         {"discord.com", "discordapp.com"},
+         {"discord.gg"},
+         {},
+         false,
+         [](const LinkParts& link) {
+             // Invites discord.gg/CODE and discord.com/invite/CODE; channels, voice ones among them,
+             // discord.com/channels/SERVER-ID/CHANNEL-ID.
+             if (link.host == QLatin1String("discord.gg")) {
+                 return link.segments.size() == 1;
+             }
+             if (link.path.startsWith(QLatin1String("/invite/"))) {
+                 return link.segments.size() >= 2;
+             }
+             if (link.path.startsWith(QLatin1String("/channels/"))) {
+                 return matches(link.path, "^/channels/[0-9]+/[0-9]+/?$");
+             }
+             return false;
+         },
+         {.clients = {"Discord", "discord"}, .microphoneFallback = true}},
+        {"nextcloudtalk",
+         "Nextcloud Talk",
+         "video.fill",
+         rgb(0.0, 0.51, 0.79),
+         {},
+         {},
+         {},
+         true,
+         [](const LinkParts& link) {
+             // SERVER/call/TOKEN, SERVER/index.php/call/TOKEN, also below a folder; the token is lowercase
+             // letters and digits.
+             return matches(link.path, "^(/[^/]+)*/call/[a-z0-9]{4,32}/?$");
+         },
+         {.browserTitles = {"- Talk -"}, .clients = {"nextcloud-talk"}, .microphoneFallback = true}},
+    };
+    return rows;
+}
+
+const ServiceRow& row(int index) {
+    return table().at(static_cast<std::size_t>(index));
+}
+
+} // namespace
+
+bool isDomainOrSubdomain(QStringView host, QStringView domain) {
+    if (host.size() == domain.size()) {
+        return host == domain;
+    }
+    return host.size() > domain.size() && host.endsWith(domain) &&
+           host[host.size() - domain.size() - 1] == QLatin1Char('.');
+}
+
+std::span<const MeetingService> MeetingService::all() {
+    static const std::vector<MeetingService> services = [] {
+        std::vector<MeetingService> list;
+        for (int index = 0; index < static_cast<int>(table().size()); ++index) {
+            list.push_back(MeetingService(index));
+        }
+        Q_ASSERT(list.at(zoom.index_).id() == QLatin1String("zoom") &&
+                 list.at(teams.index_).id() == QLatin1String("teams") &&
+                 list.at(meet.index_).id() == QLatin1String("meet") &&
+                 list.at(webex.index_).id() == QLatin1String("webex") &&
+                 list.at(slack.index_).id() == QLatin1String("slack"));
+        return list;
+    }();
+    return services;
+}
+
+std::optional<MeetingService> MeetingService::fromId(QStringView id) {
+    for (const MeetingService service : all()) {
+        if (id == QLatin1String(row(service.index_).id)) {
+            return service;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList MeetingService::ids() {
+    QStringList ids;
+    for (const MeetingService service : all()) {
+        ids.append(service.id());
+    }
+    return ids;
+}
+
+QString MeetingService::id() const {
+    return QString::fromLatin1(row(index_).id);
+}
+
+QString MeetingService::name() const {
+    return QString::fromLatin1(row(index_).name);
+}
+
+QString MeetingService::symbol() const {
+    return QString::fromLatin1(row(index_).symbol);
+}
+
+QColor MeetingService::color() const {
+    return row(index_).color;
+}
+
+const CallDetection& MeetingService::detection() const {
+    return row(index_).detection;
+}
+
+bool MeetingService::matchesHost(const QString& host) const {
+    const ServiceRow& entry = row(index_);
+    for (const QString& domain : entry.domains) {
+        if (isDomainOrSubdomain(host, domain)) {
+            return true;
+        }
+    }
+    for (const QString& exact : entry.hosts) {
+        if (host == exact) {
+            return true;
+        }
+    }
+    for (const QString& domain : entry.subdomainsOf) {
+        if (host != domain && isDomainOrSubdomain(host, domain)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MeetingService::matchesAnyHost() const {
+    return row(index_).anyHost;
+}
+
+bool MeetingService::matchesPath(const QUrl& url) const {
+    LinkParts parts;
+    parts.host = url.host(QUrl::FullyDecoded).toLower();
+    parts.path = url.path(QUrl::FullyDecoded);
+    parts.segments = parts.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.fragment = url.fragment(QUrl::FullyDecoded);
+    return row(index_).path(parts);
+}
