@@ -3,6 +3,7 @@
 #include "common/SystemServices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,9 @@ void JoinDetector::update(Instant now) {
         return;
     }
     lastCheck_ = now;
-    snapshot_ = backend_ ? MeetingPresence::snapshot(*backend_) : MeetingPresence::Snapshot{};
+    const bool readMicrophone = std::exchange(microphoneWanted_, false);
+    snapshot_ = backend_ ? MeetingPresence::snapshot(*backend_, {.microphoneCall = readMicrophone})
+                         : MeetingPresence::Snapshot{};
 
     // A call already running when the program looks for the first time has no known start.
     const Instant reference = isFirstCheck_ ? Instant::distantPast() : now;
@@ -51,6 +54,15 @@ void JoinDetector::update(Instant now) {
     if (!snapshot_.calls.contains(JoinLink::Service::zoom)) {
         probedZoomIDs_.reset();
     }
+    // A microphone already in use when it is first read has no known start either.
+    if (snapshot_.microphoneCall) {
+        if (!microphoneStartedAt_) {
+            microphoneStartedAt_ = microphoneRead_ ? reference : Instant::distantPast();
+        }
+    } else {
+        microphoneStartedAt_.reset();
+    }
+    microphoneRead_ = readMicrophone;
 }
 
 bool JoinDetector::startedInWindow(Instant started, const Meeting& meeting) const {
@@ -109,6 +121,14 @@ bool JoinDetector::hasJoined(const Meeting& meeting) {
                     probeZoomIDs();
                 }
             }
+        }
+    }
+
+    // A service whose calls no window may show: the microphone taken while a browser or its client runs.
+    if (meeting.joinLink && meeting.joinLink->service().detection().microphoneFallback) {
+        microphoneWanted_ = true;
+        if (microphoneStartedAt_ && startedInWindow(*microphoneStartedAt_, meeting)) {
+            return true;
         }
     }
 

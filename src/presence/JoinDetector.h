@@ -46,6 +46,10 @@ private:
     bool isFirstCheck_ = true;
     std::map<JoinLink::Service, Instant> startedAt_;
     std::optional<Instant> unknownStartedAt_;
+    // The microphone is read only while a meeting whose service's calls are seen that way is asked about.
+    bool microphoneWanted_ = false;
+    bool microphoneRead_ = false;
+    std::optional<Instant> microphoneStartedAt_;
     std::optional<QSet<QString>> probedZoomIDs_;
     bool probeInFlight_ = false;
 };

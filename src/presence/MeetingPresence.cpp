@@ -192,77 +192,136 @@ struct MeetingPresence::ServiceDetector {
     // Whether the probe reads the microphone, once, before the windows of this service when it runs.
     bool readsMicrophone;
     // The titles of the call, when the applications' windows show one.
-    std::optional<QStringList> (*callTitles)(const Probe& probe, const std::vector<AppWindows>& apps);
+    std::function<std::optional<QStringList>(const Probe& probe, const std::vector<AppWindows>& apps)>
+        callTitles;
 };
+
+void MeetingPresence::addTableDetectors(std::vector<ServiceDetector>& detectors, MeetingService service) {
+    const CallDetection& detection = service.detection();
+    if (!detection.clients.isEmpty()) {
+        const QStringList marks = detection.clientTitles;
+        detectors.push_back(
+            {.service = service,
+             .appNames = detection.clients,
+             .ownApplication = true,
+             .showsScreenSharing = false,
+             .readsMicrophone = marks.isEmpty(),
+             .callTitles = [marks](const ServiceDetector::Probe& probe,
+                                   const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 const QStringList titles = windowTitles(apps);
+                 if (marks.isEmpty()) {
+                     return probe.microphoneInUse ? std::optional(titles) : std::nullopt;
+                 }
+                 QStringList calls;
+                 for (const QString& title : titles) {
+                     if (containsAny(title, marks, Qt::CaseInsensitive)) {
+                         calls.append(title);
+                     }
+                 }
+                 return calls.isEmpty() ? std::nullopt : std::optional(calls);
+             }});
+    }
+    if (!detection.browserTitles.isEmpty()) {
+        const QStringList marks = detection.browserTitles;
+        detectors.push_back(
+            {.service = service,
+             .appNames = browserAppNames,
+             .ownApplication = false,
+             .showsScreenSharing = false,
+             .readsMicrophone = false,
+             .callTitles = [marks](const ServiceDetector::Probe&,
+                                   const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 QStringList calls;
+                 for (const QString& title : windowTitles(apps)) {
+                     if (containsAny(title, marks, Qt::CaseInsensitive)) {
+                         calls.append(title);
+                     }
+                 }
+                 return calls.isEmpty() ? std::nullopt : std::optional(calls);
+             }});
+    }
+}
 
 const std::vector<MeetingPresence::ServiceDetector>& MeetingPresence::serviceDetectors() {
     using Service = JoinLink::Service;
     using Probe = ServiceDetector::Probe;
-    static const std::vector<ServiceDetector> detectors = {
-        {.service = Service::zoom,
-         .appNames = zoomAppNames,
-         .ownApplication = true,
-         .showsScreenSharing = true,
-         .readsMicrophone = false,
-         .callTitles = [](const Probe& probe,
-                          const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
-             for (const AppWindows& entry : apps) {
-                 if (zoomInMeeting(probe.backend, entry.app, entry.windows)) {
-                     const std::optional<QString> topic = zoomMeetingTopic(probe.backend);
-                     return topic ? QStringList{*topic} : QStringList{};
+    static const std::vector<ServiceDetector> detectors = [] {
+        std::vector<ServiceDetector> list = {
+            {.service = Service::zoom,
+             .appNames = zoomAppNames,
+             .ownApplication = true,
+             .showsScreenSharing = true,
+             .readsMicrophone = false,
+             .callTitles = [](const Probe& probe,
+                              const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 for (const AppWindows& entry : apps) {
+                     if (zoomInMeeting(probe.backend, entry.app, entry.windows)) {
+                         const std::optional<QString> topic = zoomMeetingTopic(probe.backend);
+                         return topic ? QStringList{*topic} : QStringList{};
+                     }
                  }
-             }
-             return std::nullopt;
-         }},
-        {.service = Service::teams,
-         .appNames = teamsAppNames,
-         .ownApplication = true,
-         .showsScreenSharing = true,
-         .readsMicrophone = false,
-         .callTitles = [](const Probe&, const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
-             QStringList titles;
-             for (const AppWindows& entry : apps) {
-                 titles.append(teamsCallTitles(entry.windows));
-             }
-             return titles.isEmpty() ? std::nullopt : std::optional(titles);
-         }},
-        {.service = Service::meet,
-         .appNames = browserAppNames,
-         .ownApplication = false,
-         .showsScreenSharing = false,
-         .readsMicrophone = false,
-         .callTitles = [](const Probe&, const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
-             QStringList titles;
-             for (const QString& title : windowTitles(apps)) {
-                 if (title.startsWith(meetTitlePrefix) || meetCodePattern().match(title).hasMatch()) {
-                     titles.append(title);
+                 return std::nullopt;
+             }},
+            {.service = Service::teams,
+             .appNames = teamsAppNames,
+             .ownApplication = true,
+             .showsScreenSharing = true,
+             .readsMicrophone = false,
+             .callTitles = [](const Probe&,
+                              const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 QStringList titles;
+                 for (const AppWindows& entry : apps) {
+                     titles.append(teamsCallTitles(entry.windows));
                  }
-             }
-             return titles.isEmpty() ? std::nullopt : std::optional(titles);
-         }},
-        {.service = Service::webex,
-         .appNames = webexAppNames,
-         .ownApplication = true,
-         .showsScreenSharing = false,
-         .readsMicrophone = true,
-         .callTitles = [](const Probe& probe,
-                          const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
-             const QStringList titles = windowTitles(apps);
-             if (anyTitleContains(titles, webexCallText) || probe.microphoneInUse) {
-                 return titles;
-             }
-             return std::nullopt;
-         }},
-        {.service = Service::slack,
-         .appNames = slackAppNames,
-         .ownApplication = true,
-         .showsScreenSharing = false,
-         .readsMicrophone = true,
-         .callTitles = [](const Probe&, const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
-             const QStringList titles = windowTitles(apps);
-             return anyTitleContains(titles, slackHuddleText) ? std::optional(titles) : std::nullopt;
-         }},
-    };
+                 return titles.isEmpty() ? std::nullopt : std::optional(titles);
+             }},
+            {.service = Service::meet,
+             .appNames = browserAppNames,
+             .ownApplication = false,
+             .showsScreenSharing = false,
+             .readsMicrophone = false,
+             .callTitles = [](const Probe&,
+                              const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 QStringList titles;
+                 for (const QString& title : windowTitles(apps)) {
+                     if (title.startsWith(meetTitlePrefix) || meetCodePattern().match(title).hasMatch()) {
+                         titles.append(title);
+                     }
+                 }
+                 return titles.isEmpty() ? std::nullopt : std::optional(titles);
+             }},
+            {.service = Service::webex,
+             .appNames = webexAppNames,
+             .ownApplication = true,
+             .showsScreenSharing = false,
+             .readsMicrophone = true,
+             .callTitles = [](const Probe& probe,
+                              const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 const QStringList titles = windowTitles(apps);
+                 if (anyTitleContains(titles, webexCallText) || probe.microphoneInUse) {
+                     return titles;
+                 }
+                 return std::nullopt;
+             }},
+            {.service = Service::slack,
+             .appNames = slackAppNames,
+             .ownApplication = true,
+             .showsScreenSharing = false,
+             .readsMicrophone = true,
+             .callTitles = [](const Probe&,
+                              const std::vector<AppWindows>& apps) -> std::optional<QStringList> {
+                 const QStringList titles = windowTitles(apps);
+                 return anyTitleContains(titles, slackHuddleText) ? std::optional(titles) : std::nullopt;
+             }},
+        };
+        // The other services of the table, seen the same way each.
+        for (const MeetingService service : MeetingService::all()) {
+            if (service.order() > Service::slack.order()) {
+                addTableDetectors(list, service);
+            }
+        }
+        return list;
+    }();
     return detectors;
 }
 
@@ -276,10 +335,16 @@ QStringList MeetingPresence::probedAppNames() {
         }
     }
     names.append(slideshowAppNames);
+    // Several services are seen in the browsers.
+    names.removeDuplicates();
     return names;
 }
 
 MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend) {
+    return snapshot(backend, Options{});
+}
+
+MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend, Options options) {
     struct RunningService {
         const ServiceDetector& detector;
         std::vector<RunningApp> apps;
@@ -311,7 +376,10 @@ MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend) {
             std::any_of(services.begin(), services.end(), [](const RunningService& service) {
                 return service.detector.ownApplication && !service.apps.empty();
             });
-        result.unknownCall = meetingAppRuns && backend.isMicrophoneInUse();
+        const bool microphoneInUse =
+            (meetingAppRuns || options.microphoneCall) && backend.isMicrophoneInUse();
+        result.unknownCall = meetingAppRuns && microphoneInUse;
+        result.microphoneCall = options.microphoneCall && microphoneInUse;
         return result;
     }
 
@@ -339,8 +407,15 @@ MeetingPresence::Snapshot MeetingPresence::snapshot(PresenceBackend& backend) {
         }
         const ServiceDetector::Probe probe{backend, microphoneInUse.value_or(false)};
         if (std::optional<QStringList> titles = service.detector.callTitles(probe, *service.windows)) {
-            result.calls[service.detector.service] = std::move(*titles);
+            // A service seen both in a browser and in its client keeps the titles of both.
+            result.calls[service.detector.service].append(std::move(*titles));
         }
+    }
+    if (options.microphoneCall) {
+        if (!microphoneInUse) {
+            microphoneInUse = backend.isMicrophoneInUse();
+        }
+        result.microphoneCall = *microphoneInUse;
     }
     return result;
 }

@@ -24,6 +24,9 @@ public:
         bool unknownCall = false;
         // Screen sharing in Zoom or Teams, or a slide show.
         bool presenting = false;
+        // Asked for only (Options): the microphone is in use while a browser or a meeting application
+        // runs, a call that no window may name.
+        bool microphoneCall = false;
 
         bool inAnyCall() const { return unknownCall || !calls.empty(); }
         bool operator==(const Snapshot&) const = default;
@@ -46,7 +49,14 @@ public:
     // How long Zoom takes to open its meeting information popover after the button is pressed.
     static constexpr std::chrono::milliseconds popoverReadDelay{800};
 
+    struct Options {
+        // Whether to read the microphone for `Snapshot::microphoneCall`, for a meeting whose service's
+        // calls are seen that way.
+        bool microphoneCall = false;
+    };
+
     static Snapshot snapshot(PresenceBackend& backend);
+    static Snapshot snapshot(PresenceBackend& backend, Options options);
 
     // Whether a call title belongs to a meeting title, ignoring case, accents and runs of spaces; a call
     // title that is a shortened form of the meeting title matches too.
@@ -72,6 +82,8 @@ private:
     struct ServiceDetector;
     // The detectors of the services the probe recognises, in the order it reads them.
     static const std::vector<ServiceDetector>& serviceDetectors();
+    // The detectors of a service of the table seen by its browser titles and its desktop clients.
+    static void addTableDetectors(std::vector<ServiceDetector>& detectors, MeetingService service);
     // The names the probe asks for: the meeting applications, then the browsers, then the slide show
     // applications.
     static QStringList probedAppNames();

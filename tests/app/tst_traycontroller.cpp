@@ -154,6 +154,8 @@ private slots:
     void initTestCase() { qputenv("TZ", "UTC"); }
     void presentation_data();
     void presentation();
+    void joinedInABrowserTab_data();
+    void joinedInABrowserTab();
     void wrapUpCountsDownToTheNextMeetingGently();
     void countdownFollowsTheNextMeeting();
     void scheduledReports_data();
@@ -245,6 +247,90 @@ void TrayControllerTest::presentation() {
         qDebug().noquote() << actual.join('\n');
     }
     QCOMPARE(actual, expected);
+}
+
+// The web services' calls as the join detector sees them: a browser window whose title is the service's
+// call page, first seen during the warning, ends the alert; so does the microphone taken in a browser for
+// the services whose pages say nothing in their titles.
+void TrayControllerTest::joinedInABrowserTab_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("tab");
+    // When the microphone is taken, for the rows that use it; the tab's title stays as it was then.
+    QTest::addColumn<QString>("microphoneFrom");
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<QString>("joined");
+    const auto row = [](const char* name, const char* link, const char* tab, const char* joined,
+                        const char* microphoneFrom = "", QVariantMap settings = {}) {
+        QTest::newRow(name) << QString::fromUtf8(link) << QString::fromUtf8(tab)
+                            << QString::fromLatin1(microphoneFrom) << settings << QString::fromLatin1(joined);
+    };
+    const char* joined = "09:58:31";
+    row("jitsi", "https://meet.jit.si/ReviewRoom", "ReviewRoom | Jitsi Meet — Mozilla Firefox", joined);
+    row("jitsi on 8x8", "https://8x8.vc/acme/ReviewRoom", "ReviewRoom | 8x8 — Mozilla Firefox", joined);
+    row("whereby", "https://whereby.com/acme-review", "acme-review - Whereby — Mozilla Firefox", joined);
+    row("goto", "https://meet.goto.com/123456789", "GoTo Meeting — Mozilla Firefox", joined);
+    row("ringcentral", "https://v.ringcentral.com/join/123456789", "RingCentral Video — Mozilla Firefox",
+        joined);
+    row("zoho", "https://meeting.zoho.eu/meeting/join?key=1234567890", "Zoho Meeting — Mozilla Firefox",
+        joined);
+    row("lifesize", "https://call.lifesizecloud.com/1234567", "Lifesize — Mozilla Firefox", joined);
+    row("dialpad", "https://meetings.dialpad.com/room/acme", "Dialpad Meetings — Mozilla Firefox", joined);
+    row("livestorm", "https://app.livestorm.co/p/5b1c2d3e/live?s=1", "Review - Livestorm — Mozilla Firefox",
+        joined);
+    row("element call", "https://call.element.io/room/#/review?roomId=!a:b", "Element Call — Mozilla Firefox",
+        joined);
+    row("facetime", "https://facetime.apple.com/join#v=1&p=a&k=b", "FaceTime — Mozilla Firefox", joined);
+    row("nextcloud talk", "https://cloud.example.org/call/a1b2c3d4",
+        "Review - Talk - Nextcloud — Mozilla Firefox", joined);
+    row("bigbluebutton on the company's host", "https://bbb.example.org/rooms/abc-def-ghi/join",
+        "BigBlueButton - Review — Mozilla Firefox", joined, "",
+        {{"meetingLinkHosts", QStringList{"bbb.example.org=bigbluebutton"}}});
+    row("whatsapp by the microphone", "https://call.whatsapp.com/video/AbCdEf123456",
+        "WhatsApp — Mozilla Firefox", "09:58:31", "2026-03-02T09:58:30Z");
+    row("discord by the microphone", "https://discord.gg/AbCdEf", "Discord — Mozilla Firefox", "09:58:31",
+        "2026-03-02T09:58:30Z");
+    // The tab of another service is no call of this one, however well its start fits.
+    row("jitsi tab for a whereby meeting", "https://whereby.com/acme-review",
+        "ReviewRoom | Jitsi Meet — Mozilla Firefox", "");
+    row("a page that is no call", "https://meet.jit.si/ReviewRoom",
+        "Review agenda - Google Docs — Mozilla Firefox", "");
+    row("the microphone is no sign for a service seen in its titles", "https://meet.goto.com/123456789",
+        "Inbox — Mozilla Firefox", "", "2026-03-02T09:58:30Z");
+    // A microphone already taken when Wendrel first looks has no known start.
+    row("microphone taken long before", "https://call.whatsapp.com/video/AbCdEf123456",
+        "WhatsApp — Mozilla Firefox", "", "2026-03-02T09:30:00Z");
+}
+
+void TrayControllerTest::joinedInABrowserTab() {
+    QFETCH(QString, link);
+    QFETCH(QString, tab);
+    QFETCH(QString, microphoneFrom);
+    QFETCH(QVariantMap, settings);
+    QFETCH(QString, joined);
+    CalendarEvent review = meeting(QStringLiteral("Review"), "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z");
+    review.url = QUrl(link);
+    // The browser runs all morning with another page; the call's page (or the microphone) comes later.
+    QList<ScriptedPresenceBackend::Entry> presence;
+    if (microphoneFrom.isEmpty()) {
+        presence = {
+            running("firefox", "Inbox — Mozilla Firefox", "2026-03-02T09:00:00Z", "2026-03-02T09:58:30Z"),
+            running("firefox", qPrintable(tab), "2026-03-02T09:58:30Z", "2026-03-02T11:00:00Z")};
+    } else {
+        const QByteArray taken = microphoneFrom.toLatin1();
+        presence = {running("firefox", qPrintable(tab), "2026-03-02T09:00:00Z", taken.constData()),
+                    running("firefox", qPrintable(tab), taken.constData(), "2026-03-02T11:00:00Z")};
+        presence.last().microphone = true;
+    }
+    const Day day{
+        .events = {review}, .settings = settings, .presence = presence, .to = "2026-03-02T10:05:00Z"};
+    QStringList joins;
+    for (const QString& line : story(simulate(day))) {
+        if (line.contains(QLatin1String(" joined "))) {
+            joins.append(line);
+        }
+    }
+    QCOMPARE(joins,
+             joined.isEmpty() ? QStringList{} : QStringList{joined + QStringLiteral(" joined Review")});
 }
 
 void TrayControllerTest::wrapUpCountsDownToTheNextMeetingGently() {

@@ -181,6 +181,36 @@ void TestMeetingPresence::snapshotOfDesktop_data() {
         d.addApp(QStringLiteral("webex"), {titled("Meeting")});
         d.addApp(QStringLiteral("slack"), {titled("huddle")});
     }) << QStringLiteral("zoom=[] teams=[Retro] meet=[Meet - Retro] webex=[Meeting] slack=[huddle]");
+    QTest::newRow("web services in browser tabs") << DesktopSetup([&](FakePresenceBackend& d) {
+        d.addApp(QStringLiteral("firefox"), {titled("Retro | Jitsi Meet — Mozilla Firefox"), titled("Inbox"),
+                                             titled("Retro - Talk - Nextcloud — Mozilla Firefox")});
+        d.addApp(QStringLiteral("chromium"), {titled("Meet - Retro"), titled("GoTo Meeting - Chromium")});
+    })
+                                                  << QStringLiteral("meet=[Meet - Retro] jitsi=[Retro | "
+                                                                    "Jitsi Meet — Mozilla Firefox] "
+                                                                    "goto=[GoTo Meeting - Chromium] "
+                                                                    "nextcloudtalk=[Retro - Talk - Nextcloud "
+                                                                    "— Mozilla Firefox]");
+    QTest::newRow("jitsi in the browser and in its client") << DesktopSetup([&](FakePresenceBackend& d) {
+        d.addApp(QStringLiteral("jitsi-meet"), {titled("Retro | Jitsi Meet")});
+        d.addApp(QStringLiteral("brave"), {titled("Standup | Jitsi Meet - Brave")});
+    }) << QStringLiteral("jitsi=[Retro | Jitsi Meet; Standup | Jitsi Meet - Brave]");
+    QTest::newRow("desktop client with the microphone in use") << DesktopSetup([&](FakePresenceBackend& d) {
+        d.addApp(QStringLiteral("skypeforlinux"), {titled("Skype")});
+        d.addApp(QStringLiteral("Discord"), {titled("#general | Acme - Discord")});
+        d.microphone = true;
+    }) << QStringLiteral("skype=[Skype] discord=[#general | Acme - Discord]");
+    QTest::newRow("desktop client with the microphone free") << DesktopSetup([&](FakePresenceBackend& d) {
+        d.addApp(QStringLiteral("signal-desktop"), {titled("Signal")});
+    }) << QStringLiteral("(empty)");
+    QTest::newRow("desktop client without permission, microphone in use")
+        << DesktopSetup([&](FakePresenceBackend& d) {
+               d.addApp(QStringLiteral("signal-desktop"), {titled("Signal")});
+               d.trusted = false;
+               d.readable = false;
+               d.microphone = true;
+           })
+        << QStringLiteral("unknown");
 }
 
 void TestMeetingPresence::snapshotOfDesktop() {
