@@ -44,6 +44,11 @@ void CalendarFeedFetcher::fetch(const QUrl& url, const QString& displayName) {
         abortWith(reply, QStringLiteral("no complete answer within %1 s").arg(timeoutMilliseconds_ / 1000.0));
     });
     limit->start(timeoutMilliseconds_);
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        if (headerWasDropped(*reply)) {
+            abortWith(reply, QStringLiteral("the answer's header cannot be read (too large or malformed)"));
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64) {
         if (received > IcsTextGuard::maximumBytes) {
             abortWith(reply, largeAnswer());
@@ -85,6 +90,13 @@ void CalendarFeedFetcher::reportFailure(const QUrl& url, const QString& displayN
     log_(QStringLiteral("Wendrel: calendar %1: fetch failed (%2)").arg(displayName, reason));
 }
 
+bool CalendarFeedFetcher::headerWasDropped(const QNetworkReply& reply) {
+    // Qt keeps at most 100 header lines of 8 KB and 256 KB in all; over that (or with a malformed line) it
+    // drops every line and goes on as if the answer had none, which no server sends.
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+           reply.rawHeaderPairs().isEmpty();
+}
+
 QString CalendarFeedFetcher::largeAnswer() {
     return QStringLiteral("the answer is larger than %1")
         .arg(BoundedFile::sizeText(IcsTextGuard::maximumBytes));
@@ -124,28 +136,48 @@ void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, con
         }
     }
     emit finished(url, changed);
+    // Held only for the receivers of finished().
+    parsedCopies_.remove(url);
     if (inFlight_.isEmpty()) {
         emit idle();
     }
 }
 
 bool CalendarFeedFetcher::store(const QUrl& url, const QByteArray& content, const QString& displayName) {
-    // Events are checked, and bad ones reported, when the copy is read; here only the whole answer counts.
-    if (!IcsCalendar::parse(content, displayName, nullptr)) {
+    const QString fileName = cacheFileFor(url);
+    const bool wasInMemory = memoryCopies_.contains(url);
+    // The copy held is a calendar already, read by whoever reads the copy.
+    const bool unchanged = wasInMemory
+                               ? memoryCopies_.value(url) == content
+                               : BoundedFile::read(fileName, IcsTextGuard::maximumBytes).bytes == content;
+    if (unchanged) {
+        lastFailure_.remove(url);
+        return false;
+    }
+    // The answer is read once, here, and handed on with the copy. What its events lack is logged as when a
+    // copy is read, but only for an answer that is a calendar: one that is not is the fetch's failure.
+    auto held = std::make_shared<std::optional<QStringList>>(QStringList());
+    const Logger logger = [held, log = log_](const QString& line) {
+        if (*held) {
+            (*held)->append(line);
+        } else if (log) {
+            log(line);
+        }
+    };
+    auto calendar = IcsCalendar::parse(content, displayName, logger);
+    const QStringList problems = held->value_or(QStringList());
+    held->reset();
+    if (!calendar) {
         reportFailure(url, displayName, QStringLiteral("the answer is not an iCalendar file"));
         return false;
     }
     lastFailure_.remove(url);
-    const QString fileName = cacheFileFor(url);
-    const bool wasInMemory = memoryCopies_.contains(url);
-    if (!wasInMemory) {
-        QFile existing(fileName);
-        if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) {
-            return false;
+    for (const QString& line : problems) {
+        if (log_) {
+            log_(line);
         }
-    } else if (memoryCopies_.value(url) == content) {
-        return false;
     }
+    parsedCopies_.insert(url, std::move(calendar));
     // A copy that cannot be written is kept in memory for this run, so a good fetch is never lost.
     const auto keepInMemory = [&](const QString& problem) {
         if (!memoryCopyReported_.contains(url)) {

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class IcsCalendar;
 class QNetworkReply;
 
 // Fetches subscription links in the background into a cache folder, one file per link, which queries
@@ -35,6 +37,9 @@ public:
         return found == memoryCopies_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
     }
     void setTimeout(int milliseconds) { timeoutMilliseconds_ = milliseconds; }
+    // The answer that has just replaced the copy of the link, as read to check it, so that it is not read
+    // again; only while finished() is emitted for a changed copy (nothing otherwise).
+    std::shared_ptr<const IcsCalendar> parsedCopy(const QUrl& url) const { return parsedCopies_.value(url); }
 
 signals:
     // A fetch ended; changed is true when the cached copy was replaced by different content.
@@ -46,6 +51,8 @@ private:
     static constexpr const char* abortReasonProperty = "wendrelAbortReason";
 
     static QString largeAnswer();
+    // Whether Qt dropped the header of an HTTP answer as too large or malformed.
+    static bool headerWasDropped(const QNetworkReply& reply);
     void abortWith(QNetworkReply* reply, const QString& reason);
     void handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName);
     QString failureReason(int error) const;
@@ -58,6 +65,7 @@ private:
     QSet<QUrl> inFlight_;
     QHash<QUrl, QString> lastFailure_;
     QHash<QUrl, QByteArray> memoryCopies_;
+    QHash<QUrl, std::shared_ptr<const IcsCalendar>> parsedCopies_;
     QSet<QUrl> memoryCopyReported_;
     int timeoutMilliseconds_ = defaultTimeoutMilliseconds;
 };

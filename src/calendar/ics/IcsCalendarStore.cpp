@@ -43,7 +43,7 @@ IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString
     connect(&settings_, &Settings::changed, this, &IcsCalendarStore::onSettingChanged);
     connect(fetcher_, &CalendarFeedFetcher::finished, this, [this](const QUrl& url, bool changedCopy) {
         if (changedCopy) {
-            parsed_.remove(memoryKey(url));
+            adoptParsedCopy(url);
             emit changed();
         }
     });
@@ -101,6 +101,21 @@ std::shared_ptr<const IcsCalendar> IcsCalendarStore::memoryCalendar(const Calend
     auto calendar = IcsCalendar::parse(*copy, source.displayName, log_);
     parsed_.insert(key, ParsedFile{{}, copy->size(), calendar});
     return calendar;
+}
+
+void IcsCalendarStore::adoptParsedCopy(const QUrl& url) {
+    parsed_.remove(memoryKey(url));
+    const auto calendar = fetcher_->parsedCopy(url);
+    if (!calendar) {
+        return;
+    }
+    if (const auto copy = fetcher_->memoryCopy(url)) {
+        parsed_.insert(memoryKey(url), ParsedFile{{}, copy->size(), calendar});
+        return;
+    }
+    const QString file = fetcher_->cacheFileFor(url);
+    const QFileInfo info(file);
+    parsed_.insert(file, ParsedFile{info.lastModified(), info.size(), calendar});
 }
 
 QStringList IcsCalendarStore::filesOf(const CalendarSource& source, QString* problem) const {

@@ -71,6 +71,8 @@ private:
     // A link's last good answer when the cache could not hold it.
     std::shared_ptr<const IcsCalendar> memoryCalendar(const CalendarSource& source) const;
     static QString memoryKey(const QUrl& url);
+    // Takes the fetcher's reading of a link's new copy as the reading of that copy.
+    void adoptParsedCopy(const QUrl& url);
     bool isReadable(const CalendarSource& source) const;
     void reportProblem(const CalendarSource& source, const QString& problem) const;
     void watchSources();

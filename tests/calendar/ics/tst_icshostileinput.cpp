@@ -1,3 +1,4 @@
+#include "calendar/ics/CalendarSource.h"
 #include "calendar/ics/IcsCalendar.h"
 #include "calendar/ics/IcsCalendarStore.h"
 #include "calendar/ics/IcsTextGuard.h"
@@ -6,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -438,6 +440,24 @@ private slots:
             << 200 << QByteArray() << 100 << 500 << "no complete answer within 0.5 s";
         QTest::newRow("redirect to itself")
             << 302 << QByteArray("Location: /feed.ics\r\n") << 0 << 8000 << "redirect loop";
+        // A 40 MB header took most of the time limit to read, and was then dropped by Qt as if the answer had
+        // none.
+        QTest::newRow("one header line of 300 KB")
+            << 200 << "X-Padding: " + QByteArray(300 * 1024, 'a') + "\r\n"
+            << 0 << 8000 << "the answer's header cannot be read";
+        QByteArray manyLines;
+        for (int i = 0; i < 3000; ++i) {
+            manyLines += "X-Padding-" + QByteArray::number(i) + ": " + QByteArray(100, 'a') + "\r\n";
+        }
+        QTest::newRow("3000 header lines")
+            << 200 << manyLines << 0 << 8000 << "the answer's header cannot be read";
+        // Each line short enough, but more than 256 KB in all.
+        QByteArray longLines;
+        for (int i = 0; i < 36; ++i) {
+            longLines += "X-Padding-" + QByteArray::number(i) + ": " + QByteArray(8000, 'a') + "\r\n";
+        }
+        QTest::newRow("36 header lines of 8000 bytes")
+            << 200 << longLines << 0 << 8000 << "the answer's header cannot be read";
     }
 
     void feedsThatMisbehave() {
@@ -460,6 +480,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(settled.count() >= 1, 10000);
         QCOMPARE(logLines.filter("fetch failed").size(), 1);
         QVERIFY2(logLines.filter("fetch failed").first().contains(reason), qPrintable(logLines.join('\n')));
+    }
+
+    // A 48 MB link took twice the time and memory of the same file read from disk: its answer was read to
+    // check it and read again from the copy. The store now answers from the first reading, which shows
+    // when the copy is changed behind its back (same size, same time) as soon as it is written.
+    void fetchedAnswerIsReadOnce() {
+        TinyHttpServer server;
+        server.body = calendarOf(vevent("fetched", "20260302T090000Z"));
+        MemorySettings settings;
+        const QString link = server.url(QStringLiteral("/feed.ics"));
+        auto store = storeFor(settings, {link}, false);
+        const QString copy = store->cacheFileFor(*CalendarSource::fromSetting(link));
+        bool altered = false;
+        connect(store.get(), &CalendarStore::changed, this, [&] {
+            if (altered || !QFileInfo::exists(copy)) {
+                return;
+            }
+            altered = true;
+            const QDateTime written = QFileInfo(copy).lastModified();
+            QByteArray text = server.body;
+            text.replace("SUMMARY:fetched", "SUMMARY:altered");
+            QFile file(copy);
+            if (text.size() == server.body.size() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                file.write(text) == text.size() && file.flush()) {
+                file.setFileTime(written, QFileDevice::FileModificationTime);
+            }
+        });
+        QSignalSpy settled(store.get(), &IcsCalendarStore::feedsSettled);
+        settings.setFlag(QString::fromLatin1(IcsCalendarStore::accessGrantedKey), true);
+        store->refreshFeeds();
+        QTRY_VERIFY_WITH_TIMEOUT(settled.count() >= 1, 10000);
+
+        QVERIFY(altered);
+        QCOMPARE(describe(store->events(at("2026-03-02T00:00:00Z"), at("2026-03-03T00:00:00Z"))),
+                 QStringList{"2026-03-02T09:00:00Z fetched"});
+        QVERIFY2(logLines.isEmpty(), qPrintable(logLines.join(u'\n')));
     }
 
     void oversizedFeedIsCut() {
