@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 namespace ProcessTree {
 
@@ -39,6 +40,30 @@ double kibibytes(const QString& pid, const QString& file, const QByteArray& fiel
 
 double pssKiB(const QString& pid) {
     return kibibytes(pid, QStringLiteral("smaps_rollup"), "Pss:");
+}
+
+double cpuSeconds(const QString& pid) {
+    QFile source(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!source.open(QIODevice::ReadOnly)) {
+        return 0.0;
+    }
+    // The program's name comes in parentheses and may hold spaces: the fields are counted after it, from
+    // the state (the third field); utime and stime are the 14th and 15th.
+    const QByteArray line = source.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0.0;
+    }
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+QString name(const QString& pid) {
+    QFile source(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!source.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromLocal8Bit(source.readAll().trimmed());
 }
 
 } // namespace ProcessTree

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// The memory of a process and the processes it started, from /proc.
+// The memory and processor time of a process and the processes it started, from /proc.
 namespace ProcessTree {
 
 // The process identifiers of every descendant of `pid`: children, their children and so on.
@@ -14,5 +14,9 @@ QStringList descendants(const QString& pid);
 double kibibytes(const QString& pid, const QString& file, const QByteArray& field);
 // The proportional set size of one process in KiB: its private pages and its share of the shared ones.
 double pssKiB(const QString& pid);
+// The processor time a process has used so far, in user and kernel mode, in seconds; 0 when it is gone.
+double cpuSeconds(const QString& pid);
+// The name of the process's program (/proc/PID/comm).
+QString name(const QString& pid);
 
 } // namespace ProcessTree
