@@ -22,16 +22,14 @@ Column {
             color: alert.panel.badgeColor
             panel: alert.panel
         }
-        Rectangle {
+        SoftTile {
             objectName: "hourglassBadge"
             anchors.verticalCenter: parent.verticalCenter
             visible: alert.panel.level === AlertLevel.WrapUp
             width: 30
             height: 30
             radius: 15
-            gradient: SoftGradient {
-                color: Theme.orange
-            }
+            tint: Theme.orange
 
             Symbol {
                 anchors.centerIn: parent

@@ -32,14 +32,12 @@ CardBackground {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10
 
-        Rectangle {
+        SoftTile {
             anchors.verticalCenter: parent.verticalCenter
             width: 32
             height: 32
             radius: 9
-            gradient: SoftGradient {
-                color: card.meeting.tileColor ?? Theme.gray
-            }
+            tint: card.meeting.tileColor ?? Theme.gray
 
             Symbol {
                 objectName: "tileSymbol"

@@ -39,16 +39,14 @@ T.AbstractButton {
         implicitWidth: tile.width + 10 + title.implicitWidth + 10 + chevron.width
         implicitHeight: Math.max(tile.height, title.implicitHeight)
 
-        Rectangle {
+        SoftTile {
             id: tile
 
             anchors.verticalCenter: parent.verticalCenter
             width: 22
             height: 22
             radius: 6
-            gradient: SoftGradient {
-                color: row.tint
-            }
+            tint: row.tint
 
             Symbol {
                 anchors.centerIn: parent

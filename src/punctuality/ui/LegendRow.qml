@@ -16,16 +16,14 @@ Item {
     implicitHeight: Math.max(badge.height, titleText.implicitHeight)
     implicitWidth: badge.width + 8 + titleText.implicitWidth + 4 + counts.width
 
-    Rectangle {
+    SoftTile {
         id: badge
 
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 18
         radius: 9
-        gradient: SoftGradient {
-            color: row.color
-        }
+        tint: row.color
 
         Symbol {
             anchors.centerIn: parent

@@ -55,7 +55,7 @@ FocusScope {
             width: column.width
             height: Math.max(icon.height, titles.implicitHeight)
 
-            Rectangle {
+            SoftTile {
                 id: icon
 
                 objectName: "reportIcon"
@@ -63,9 +63,7 @@ FocusScope {
                 width: 30
                 height: 30
                 radius: 15
-                gradient: SoftGradient {
-                    color: view.card.scheduled ? Theme.orange : Theme.blue
-                }
+                tint: view.card.scheduled ? Theme.orange : Theme.blue
 
                 Symbol {
                     anchors.centerIn: parent

@@ -42,14 +42,12 @@ Rectangle {
         Row {
             spacing: 10
 
-            Rectangle {
+            SoftTile {
                 width: 34
                 height: 34
                 radius: 9
                 anchors.verticalCenter: parent.verticalCenter
-                gradient: SoftGradient {
-                    color: Theme.orange
-                }
+                tint: Theme.orange
 
                 Symbol {
                     anchors.centerIn: parent

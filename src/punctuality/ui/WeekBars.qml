@@ -46,35 +46,29 @@ Row {
                     width: parent.width
                     spacing: 1.5
 
-                    Rectangle {
+                    SoftTile {
                         objectName: "notJoinedSegment"
                         visible: column.modelData.notJoined >= 1
                         width: parent.width
                         height: area.segmentHeight(column.modelData.notJoined)
                         radius: 3
-                        gradient: SoftGradient {
-                            color: ReportColors.notJoined
-                        }
+                        tint: ReportColors.notJoined
                     }
-                    Rectangle {
+                    SoftTile {
                         objectName: "lateSegment"
                         visible: column.modelData.late >= 1
                         width: parent.width
                         height: area.segmentHeight(column.modelData.late)
                         radius: 3
-                        gradient: SoftGradient {
-                            color: ReportColors.late
-                        }
+                        tint: ReportColors.late
                     }
-                    Rectangle {
+                    SoftTile {
                         objectName: "onTimeSegment"
                         visible: column.modelData.onTime >= 1
                         width: parent.width
                         height: area.segmentHeight(column.modelData.onTime)
                         radius: 3
-                        gradient: SoftGradient {
-                            color: ReportColors.onTime
-                        }
+                        tint: ReportColors.onTime
                     }
                     Rectangle {
                         objectName: "emptyDay"
