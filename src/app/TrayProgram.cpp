@@ -118,9 +118,9 @@ namespace TrayProgram {
 
 int run(const Options& options) {
     QApplication::setQuitOnLastWindowClosed(false);
-    // The Qt Quick windows (the panel above all) are drawn with QPainter and repaint only what changed: during
-    // an alert that is the panel's small spinning badge, where OpenGL (on most of these desktops Mesa's
-    // software rasteriser) would draw the whole window on every frame. QT_QUICK_BACKEND still chooses.
+    // The Qt Quick windows (the panel above all) are drawn with QPainter and repaint only what changed:
+    // during an alert that is the panel's small spinning badge, where OpenGL (on most of these desktops
+    // Mesa's software rasteriser) would draw the whole window on every frame. QT_QUICK_BACKEND still chooses.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
