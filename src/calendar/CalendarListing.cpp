@@ -8,6 +8,8 @@ QString CalendarListing::originName(Origin origin) {
         return QStringLiteral("file");
     case Origin::link:
         return QStringLiteral("link");
+    case Origin::thunderbird:
+        return QStringLiteral("thunderbird");
     }
     return {};
 }

@@ -33,6 +33,8 @@
     X(calendarAccessGranted, setCalendarAccessGranted, flag, bool, false, "", "") \
     X(desktopCalendars, setDesktopCalendars, flag, bool, true, "", "") \
     X(excludedDesktopCalendars, setExcludedDesktopCalendars, list, QStringList, QStringList(), "", "") \
+    X(thunderbirdCalendars, setThunderbirdCalendars, flag, bool, false, "", "") \
+    X(excludedThunderbirdCalendars, setExcludedThunderbirdCalendars, list, QStringList, QStringList(), "", "") \
     X(countdownInIcon, setCountdownInIcon, flag, bool, true, "", "") \
     X(meetingLinkHosts, setMeetingLinkHosts, list, QStringList, QStringList(), "", "")
 // clang-format on

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One calendar of a Thunderbird profile's calendar registry (its "calendar.registry.<id>.*" preferences).
+struct ThunderbirdCalendarEntry {
+    QString id;
+    QString name;
+    // "#rrggbb" as Thunderbird shows the calendar; empty when unset.
+    QString color;
+    // "storage" for a calendar kept on this computer; "caldav", "ics" and the add-ons' types for network
+    // calendars.
+    QString type;
+    QString uri;
+    // Switched off in Thunderbird's calendar list.
+    bool disabled = false;
+    // A network calendar whose offline copy Thunderbird keeps ("Offline Support").
+    bool cacheEnabled = false;
+
+    bool isLocal() const { return type == QLatin1String("storage"); }
+    // Whether its events are in the profile's calendar database.
+    bool isStoredInProfile() const { return isLocal() || cacheEnabled; }
+
+    bool operator==(const ThunderbirdCalendarEntry&) const = default;
+};
+
+// What the calendar reader needs of a profile's prefs.js: the registered calendars in Thunderbird's own
+// order ("calendar.list.sortOrder", then the rest by name) and the addresses of the mail identities
+// ("mail.identity.*.useremail"), which are the user's own addresses among attendees.
+struct ThunderbirdPrefs {
+    static constexpr qint64 largestPrefsFile = 8 * 1024 * 1024;
+    static constexpr int mostCalendars = 256;
+    static constexpr int mostAddresses = 64;
+
+    QList<ThunderbirdCalendarEntry> calendars;
+    QStringList userAddresses;
+
+    // Reads the user_pref(...) lines; other lines and values of other kinds are left alone.
+    static ThunderbirdPrefs parse(const QByteArray& prefsJs);
+    // The file, or nothing read when it is missing or larger than `largestPrefsFile`.
+    static ThunderbirdPrefs read(const QString& path);
+};
