@@ -3,6 +3,7 @@
 #include "calendar/CombinedCalendarStore.h"
 #include "calendar/DemoCalendarStore.h"
 #include "calendar/ics/IcsCalendarStore.h"
+#include "calendar/thunderbird/ThunderbirdCalendarStore.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
 #include "common/TimerSource.h"
@@ -23,6 +24,7 @@ ApplicationParts ApplicationParts::desktop() {
                 const auto log = [&desktopServices](const QString& line) { desktopServices.log(line); };
                 std::vector<std::unique_ptr<CalendarStore>> stores;
                 stores.push_back(std::make_unique<EdsCalendarStore>(userSettings, log));
+                stores.push_back(std::make_unique<ThunderbirdCalendarStore>(userSettings, log));
                 stores.push_back(std::make_unique<IcsCalendarStore>(userSettings, log));
                 return std::make_unique<CombinedCalendarStore>(std::move(stores));
             },

@@ -4,6 +4,7 @@
 #include "app/CalendarChooser.h"
 #include "app/TrayController.h"
 #include "calendar/ics/SyncedCalendarFolders.h"
+#include "calendar/thunderbird/ThunderbirdCalendarReader.h"
 #include "common/Settings.h"
 #include "common/SystemServices.h"
 #include "onboarding/ui/OnboardingWindowController.h"
@@ -50,6 +51,11 @@ std::unique_ptr<OnboardingWindow> make(Application& app, TrayController& delegat
                     return SyncedCalendarFolders::unlisted(
                         SyncedCalendarFolders::find(SyncedCalendarFolders::fromEnvironment()),
                         app.settings().calendarSources());
+                },
+            .findThunderbirdCalendars =
+                [] {
+                    return ThunderbirdCalendarReader::calendarNames(
+                        ThunderbirdProfiles::homeFromEnvironment());
                 },
         };
         return std::make_unique<OnboardingModel>(step, std::move(callbacks), app.presenceBackend(),

@@ -8,6 +8,7 @@
 #include "calendar/UserAddressGuess.h"
 #include "calendar/ics/CalendarSourcesModel.h"
 #include "calendar/ics/IcsCalendarStore.h"
+#include "calendar/thunderbird/ThunderbirdCalendarStore.h"
 #include "common/Clock.h"
 #include "panel/EffectPickerModel.h"
 #include "panel/PanelCallbacks.h"
@@ -33,19 +34,35 @@ private:
     std::unique_ptr<Autostart> autostart_;
 };
 
-// The desktop's calendars as its calendar store lists them, following its changes; none without one.
+// The desktop's calendars and Thunderbird's as their calendar stores list them, following their changes;
+// none without either store.
 DesktopCalendarsModel* makeDesktopCalendars(Application& app) {
     auto* combined = qobject_cast<CombinedCalendarStore*>(&app.calendarStore());
     auto* desktop = combined != nullptr ? combined->find<EdsCalendarStore>()
                                         : qobject_cast<EdsCalendarStore*>(&app.calendarStore());
-    if (desktop == nullptr) {
+    auto* thunderbird = combined != nullptr ? combined->find<ThunderbirdCalendarStore>() : nullptr;
+    if (desktop == nullptr && thunderbird == nullptr) {
         return nullptr;
     }
-    const QPointer<EdsCalendarStore> store(desktop);
-    auto* model = new DesktopCalendarsModel(
-        app.settings(), [store] { return store ? store->calendars() : QList<CalendarListing>(); });
-    QObject::connect(desktop, &CalendarStore::changed, model, &DesktopCalendarsModel::refresh);
-    QObject::connect(desktop, &EdsCalendarStore::settled, model, &DesktopCalendarsModel::refresh);
+    const QPointer<EdsCalendarStore> desktopStore(desktop);
+    const QPointer<ThunderbirdCalendarStore> thunderbirdStore(thunderbird);
+    auto* model = new DesktopCalendarsModel(app.settings(), [desktopStore, thunderbirdStore] {
+        QList<CalendarListing> listings;
+        if (desktopStore) {
+            listings.append(desktopStore->calendars());
+        }
+        if (thunderbirdStore) {
+            listings.append(thunderbirdStore->calendars());
+        }
+        return listings;
+    });
+    if (desktop != nullptr) {
+        QObject::connect(desktop, &CalendarStore::changed, model, &DesktopCalendarsModel::refresh);
+        QObject::connect(desktop, &EdsCalendarStore::settled, model, &DesktopCalendarsModel::refresh);
+    }
+    if (thunderbird != nullptr) {
+        QObject::connect(thunderbird, &CalendarStore::changed, model, &DesktopCalendarsModel::refresh);
+    }
     return model;
 }
 

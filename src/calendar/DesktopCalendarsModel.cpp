@@ -2,13 +2,18 @@
 
 #include "common/Settings.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 DesktopCalendarsModel::DesktopCalendarsModel(Settings& settings, Listing listing, QObject* parent)
     : QAbstractListModel(parent)
     , settings_(settings)
     , listing_(std::move(listing)) {
     connect(&settings_, &Settings::changed, this, [this](const QString& key) {
         if (key == QLatin1String(SettingsKeys::excludedDesktopCalendars) ||
-            key == QLatin1String(SettingsKeys::desktopCalendars)) {
+            key == QLatin1String(SettingsKeys::desktopCalendars) ||
+            key == QLatin1String(SettingsKeys::excludedThunderbirdCalendars) ||
+            key == QLatin1String(SettingsKeys::thunderbirdCalendars)) {
             update();
         }
     });
@@ -18,7 +23,9 @@ DesktopCalendarsModel::DesktopCalendarsModel(Settings& settings, Listing listing
 void DesktopCalendarsModel::refresh() {
     QList<CalendarListing> listed = listing_ ? listing_() : QList<CalendarListing>();
     listed.removeIf([](const CalendarListing& listing) {
-        return listing.origin != CalendarListing::Origin::desktop || listing.identifier.isEmpty();
+        return (listing.origin != CalendarListing::Origin::desktop &&
+                listing.origin != CalendarListing::Origin::thunderbird) ||
+               listing.identifier.isEmpty();
     });
     if (listed != listed_) {
         listed_ = std::move(listed);
@@ -27,20 +34,29 @@ void DesktopCalendarsModel::refresh() {
 }
 
 QList<DesktopCalendarsModel::Row> DesktopCalendarsModel::makeRows() const {
-    if (!settings_.desktopCalendars()) {
-        return {};
-    }
-    const QStringList excluded = settings_.excludedDesktopCalendars();
+    const bool desktopOn = settings_.desktopCalendars();
+    const bool thunderbirdOn = settings_.thunderbirdCalendars();
+    const QStringList excludedDesktop = settings_.excludedDesktopCalendars();
+    const QStringList excludedThunderbird = settings_.excludedThunderbirdCalendars();
+    static const QRegularExpression colorPattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     QList<Row> rows;
     for (const CalendarListing& listing : listed_) {
-        const bool included = !excluded.contains(listing.identifier);
+        const bool fromThunderbird = listing.origin == CalendarListing::Origin::thunderbird;
+        if (!fromThunderbird && !desktopOn) {
+            continue;
+        }
+        const bool included = fromThunderbird
+                                  ? thunderbirdOn && !excludedThunderbird.contains(listing.identifier)
+                                  : !excludedDesktop.contains(listing.identifier);
         QString note;
         if (included && listing.state == CalendarListing::State::notIncluded) {
-            note = tr("Switched off in the desktop's calendar settings");
+            note = fromThunderbird ? tr("Switched off in Thunderbird")
+                                   : tr("Switched off in the desktop's calendar settings");
         } else if (included && listing.state == CalendarListing::State::failed) {
             note = tr("Cannot be opened: %1").arg(listing.problem);
         }
-        rows.append(Row{listing.identifier, listing.account, listing.name, included, note});
+        const QString color = colorPattern.match(listing.color).hasMatch() ? listing.color : QString();
+        rows.append(Row{listing.identifier, listing.account, listing.name, color, included, note});
     }
     return rows;
 }
@@ -82,20 +98,26 @@ QVariant DesktopCalendarsModel::data(const QModelIndex& index, int role) const {
         return row.included;
     case NoteRole:
         return row.note;
+    case ColorRole:
+        return row.color;
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> DesktopCalendarsModel::roleNames() const {
-    return {{IdentifierRole, "identifier"},
-            {AccountRole, "account"},
-            {NameRole, "name"},
-            {IncludedRole, "included"},
-            {NoteRole, "note"}};
+    return {{IdentifierRole, "identifier"}, {AccountRole, "account"}, {NameRole, "name"},
+            {IncludedRole, "included"},     {NoteRole, "note"},       {ColorRole, "color"}};
 }
 
 void DesktopCalendarsModel::setIncluded(const QString& identifier, bool included) {
+    const auto listing = std::find_if(listed_.cbegin(), listed_.cend(), [&](const CalendarListing& calendar) {
+        return calendar.identifier == identifier;
+    });
+    if (listing != listed_.cend() && listing->origin == CalendarListing::Origin::thunderbird) {
+        setThunderbirdIncluded(identifier, included);
+        return;
+    }
     QStringList excluded = settings_.excludedDesktopCalendars();
     if (included == !excluded.contains(identifier)) {
         return;
@@ -106,4 +128,33 @@ void DesktopCalendarsModel::setIncluded(const QString& identifier, bool included
         excluded.append(identifier);
     }
     settings_.setExcludedDesktopCalendars(excluded);
+}
+
+void DesktopCalendarsModel::setThunderbirdIncluded(const QString& identifier, bool included) {
+    QStringList excluded = settings_.excludedThunderbirdCalendars();
+    if (!settings_.thunderbirdCalendars()) {
+        if (!included) {
+            return;
+        }
+        // Switching Thunderbird's calendars on from one of them reads that one alone.
+        excluded.clear();
+        for (const CalendarListing& calendar : listed_) {
+            if (calendar.origin == CalendarListing::Origin::thunderbird &&
+                calendar.identifier != identifier) {
+                excluded.append(calendar.identifier);
+            }
+        }
+        settings_.setExcludedThunderbirdCalendars(excluded);
+        settings_.setThunderbirdCalendars(true);
+        return;
+    }
+    if (included == !excluded.contains(identifier)) {
+        return;
+    }
+    if (included) {
+        excluded.removeAll(identifier);
+    } else {
+        excluded.append(identifier);
+    }
+    settings_.setExcludedThunderbirdCalendars(excluded);
 }

@@ -8,22 +8,25 @@
 
 class Settings;
 
-// The desktop's calendars in the Calendars list of the settings: one row per calendar of the desktop with
-// its account, its name and whether Wendrel reads it. Leaving one out is stored in the setting
-// "excludedDesktopCalendars" by the calendar's identifier; the desktop's own selection is not touched.
-// While the setting "desktopCalendars" is off, there are no rows.
+// The desktop's calendars and Thunderbird's in the Calendars list of the settings: one row per calendar
+// with its account (or Thunderbird profile), its name and whether Wendrel reads it. Leaving a desktop
+// calendar out is stored in the setting "excludedDesktopCalendars" by the calendar's identifier, a
+// Thunderbird calendar in "excludedThunderbirdCalendars"; the programs' own selections are not touched.
+// While the setting "desktopCalendars" is off, there are no rows of the desktop. Thunderbird's calendars
+// have rows whenever they are found: while "thunderbirdCalendars" is off none is included, and including
+// one switches it on with only that calendar included.
 //
-// The roles: "identifier", "account", "name", "included" (Wendrel reads it unless the user left it out)
-// and "note" (why it is not read although included, or empty). Rows that change in place keep their
-// place; a change in their number resets the model.
+// The roles: "identifier", "account", "name", "color" ("#rrggbb" or empty), "included" (Wendrel reads it
+// unless the user left it out) and "note" (why it is not read although included, or empty). Rows that
+// change in place keep their place; a change in their number resets the model.
 class DesktopCalendarsModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    // The desktop's calendars as the desktop's calendar store last listed them.
+    // The desktop's and Thunderbird's calendars as their calendar stores last listed them.
     using Listing = std::function<QList<CalendarListing>()>;
 
-    enum Role { IdentifierRole = Qt::UserRole + 1, AccountRole, NameRole, IncludedRole, NoteRole };
+    enum Role { IdentifierRole = Qt::UserRole + 1, AccountRole, NameRole, IncludedRole, NoteRole, ColorRole };
 
     DesktopCalendarsModel(Settings& settings, Listing listing, QObject* parent = nullptr);
 
@@ -44,6 +47,7 @@ private:
         QString identifier;
         QString account;
         QString name;
+        QString color;
         bool included = true;
         QString note;
 
@@ -51,6 +55,7 @@ private:
     };
 
     QList<Row> makeRows() const;
+    void setThunderbirdIncluded(const QString& identifier, bool included);
     // Takes the rows as the listing and the settings give them, then says so.
     void update();
 

@@ -4,6 +4,7 @@
 #include "calendar/CombinedCalendarStore.h"
 #include "calendar/ics/CalendarSource.h"
 #include "calendar/ics/IcsCalendarStore.h"
+#include "calendar/thunderbird/ThunderbirdCalendarStore.h"
 #include "cli/CalendarFeeds.h"
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
@@ -76,6 +77,11 @@ QList<CalendarListing> listCalendars(Application& app) {
     if (auto* desktop = combined.find<EdsCalendarStore>()) {
         listings.append(desktop->calendars());
     }
+    if (auto* thunderbird = combined.find<ThunderbirdCalendarStore>()) {
+        // Listed whether switched on or not, so that the user sees what switching on would read.
+        DesktopCalendars::waitFor(*thunderbird);
+        listings.append(thunderbird->calendars());
+    }
     for (const QString& entry : app.settings().calendarSources()) {
         if (const auto source = CalendarSource::fromSetting(entry)) {
             listings.append(fileListing(*source, true));
@@ -89,10 +95,19 @@ QString stateText(const CalendarListing& listing) {
     return listing.problem.isEmpty() ? state : state + QStringLiteral(": ") + listing.problem;
 }
 
-void printText(const QList<CalendarListing>& listings, bool desktopSwitchedOn) {
+void printText(const QList<CalendarListing>& listings, bool desktopSwitchedOn, bool thunderbirdSwitchedOn) {
     if (!desktopSwitchedOn) {
         Output::line(
             QStringLiteral("The desktop's calendars are not read (setting desktopCalendars is off)."));
+    }
+    const bool thunderbirdFound =
+        std::any_of(listings.cbegin(), listings.cend(), [](const CalendarListing& listing) {
+            return listing.origin == CalendarListing::Origin::thunderbird;
+        });
+    if (thunderbirdFound && !thunderbirdSwitchedOn) {
+        Output::line(
+            QStringLiteral("Thunderbird's calendars are not read (setting thunderbirdCalendars is "
+                           "off; `wendrel settings set thunderbirdCalendars true` switches it on)."));
     }
     if (listings.isEmpty()) {
         Output::line(
@@ -103,7 +118,8 @@ void printText(const QList<CalendarListing>& listings, bool desktopSwitchedOn) {
     qsizetype sourceWidth = 6;
     qsizetype nameWidth = 8;
     const auto sourceOf = [](const CalendarListing& listing) {
-        return listing.origin == CalendarListing::Origin::desktop
+        return listing.origin == CalendarListing::Origin::desktop ||
+                       listing.origin == CalendarListing::Origin::thunderbird
                    ? listing.account
                    : CalendarListing::originName(listing.origin);
     };
@@ -129,9 +145,12 @@ QJsonArray listingsJson(const QList<CalendarListing>& listings) {
     for (const CalendarListing& listing : listings) {
         array.append(QJsonObject{
             {QStringLiteral("origin"), CalendarListing::originName(listing.origin)},
-            {QStringLiteral("account"), listing.origin == CalendarListing::Origin::desktop
-                                            ? QJsonValue(listing.account)
-                                            : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("account"),
+             listing.account.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(listing.account)},
+            {QStringLiteral("identifier"),
+             listing.identifier.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(listing.identifier)},
+            {QStringLiteral("color"),
+             listing.color.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(listing.color)},
             {QStringLiteral("name"), listing.name},
             {QStringLiteral("included"), listing.included},
             {QStringLiteral("state"), CalendarListing::stateName(listing.state)},
@@ -148,13 +167,18 @@ int runCalendars(const CalendarsOptions& options) {
     const QStringList addresses = user.settings().calendarUserAddresses();
     const bool desktopSwitchedOn = user.settings().desktopCalendars();
     const QStringList excluded = user.settings().excludedDesktopCalendars();
+    const bool thunderbirdSwitchedOn = user.settings().thunderbirdCalendars();
+    const QStringList excludedThunderbird = user.settings().excludedThunderbirdCalendars();
     ApplicationParts parts = ApplicationParts::desktop();
-    parts.settings = [sources, addresses, desktopSwitchedOn, excluded] {
+    parts.settings = [sources, addresses, desktopSwitchedOn, excluded, thunderbirdSwitchedOn,
+                      excludedThunderbird] {
         auto settings = std::make_unique<MemorySettings>();
         settings->setCalendarSources(sources);
         settings->setCalendarUserAddresses(addresses);
         settings->setDesktopCalendars(desktopSwitchedOn);
         settings->setExcludedDesktopCalendars(excluded);
+        settings->setThunderbirdCalendars(thunderbirdSwitchedOn);
+        settings->setExcludedThunderbirdCalendars(excludedThunderbird);
         // Listing the calendars is what the user asked for: the links are fetched to say whether they work.
         settings->setCalendarAccessGranted(true);
         return settings;
@@ -165,10 +189,12 @@ int runCalendars(const CalendarsOptions& options) {
     Application app(std::move(parts));
     const QList<CalendarListing> listings = listCalendars(app);
     if (options.json) {
-        Output::json(QJsonDocument(QJsonObject{{QStringLiteral("desktopCalendars"), desktopSwitchedOn},
-                                               {QStringLiteral("calendars"), listingsJson(listings)}}));
+        Output::json(
+            QJsonDocument(QJsonObject{{QStringLiteral("desktopCalendars"), desktopSwitchedOn},
+                                      {QStringLiteral("thunderbirdCalendars"), thunderbirdSwitchedOn},
+                                      {QStringLiteral("calendars"), listingsJson(listings)}}));
     } else {
-        printText(listings, desktopSwitchedOn);
+        printText(listings, desktopSwitchedOn, thunderbirdSwitchedOn);
     }
     return CommandExit::ok;
 }
@@ -178,8 +204,9 @@ const CommandRegistration registration{Command{
     .usage = QStringLiteral("calendars [--json]"),
     .summary = QStringLiteral(
         "Lists every calendar Wendrel can read: the desktop's calendars (Evolution Data Server, with the "
-        "accounts of Online Accounts) by account and name, and the calendar files and links of the setting "
-        "calendarSources (a link by its host and file name only), each with whether it is included and "
+        "accounts of Online Accounts) by account and name, Thunderbird's calendars by profile and name, and "
+        "the calendar files and links of the setting calendarSources (a link by its host and file name "
+        "only), each with whether it is included and "
         "whether it could be read."),
     .options = {SharedOptions::json()},
     .prepare = CommandLine::parseThenRun(parseOptions, runCalendars),

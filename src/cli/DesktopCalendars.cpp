@@ -4,6 +4,7 @@
 #include "calendar/CalendarMonitor.h"
 #include "calendar/CombinedCalendarStore.h"
 #include "calendar/ics/IcsCalendarStore.h"
+#include "calendar/thunderbird/ThunderbirdCalendarStore.h"
 #include "cli/CalendarFeeds.h"
 #include "cli/Output.h"
 #include "common/Settings.h"
@@ -18,6 +19,7 @@ std::unique_ptr<CalendarStore> store(Settings& settings) {
     const auto log = [](const QString& line) { Output::error(line); };
     std::vector<std::unique_ptr<CalendarStore>> stores;
     stores.push_back(std::make_unique<EdsCalendarStore>(settings, log));
+    stores.push_back(std::make_unique<ThunderbirdCalendarStore>(settings, log));
     stores.push_back(std::make_unique<IcsCalendarStore>(settings, log));
     return std::make_unique<CombinedCalendarStore>(std::move(stores));
 }
@@ -37,11 +39,22 @@ void waitFor(EdsCalendarStore& store, Instant from, Instant to) {
     loop.exec();
 }
 
+void waitFor(ThunderbirdCalendarStore& store) {
+    if (store.isSettled()) {
+        return;
+    }
+    QEventLoop loop;
+    QObject::connect(&store, &ThunderbirdCalendarStore::settled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(waitMilliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool open(Application& app, Instant now) {
     auto* combined = qobject_cast<CombinedCalendarStore*>(&app.calendarStore());
     auto* files = combined != nullptr ? combined->find<IcsCalendarStore>()
                                       : qobject_cast<IcsCalendarStore*>(&app.calendarStore());
     auto* desktop = combined != nullptr ? combined->find<EdsCalendarStore>() : nullptr;
+    auto* thunderbird = combined != nullptr ? combined->find<ThunderbirdCalendarStore>() : nullptr;
     bool readable = false;
     if (files != nullptr) {
         CalendarFeeds::waitFor(*files);
@@ -51,6 +64,12 @@ bool open(Application& app, Instant now) {
         waitFor(*desktop, now - CalendarMonitor::fetchBefore, now + CalendarMonitor::fetchAfter);
         for (const CalendarListing& calendar : desktop->calendars()) {
             readable = readable || calendar.state == CalendarListing::State::open;
+        }
+    }
+    if (thunderbird != nullptr && thunderbird->isSwitchedOn()) {
+        waitFor(*thunderbird);
+        for (const CalendarListing& calendar : thunderbird->calendars()) {
+            readable = readable || (calendar.included && calendar.state == CalendarListing::State::open);
         }
     }
     if (readable) {

@@ -215,11 +215,15 @@ std::unique_ptr<Application> statusApplication(const StatusOptions& options, Ins
     const QStringList addresses = user.settings().calendarUserAddresses();
     // The calendars named with --calendar are read alone; otherwise the desktop's calendars too.
     const bool desktopCalendars = options.sources.isEmpty() && user.settings().desktopCalendars();
-    parts.settings = [sources, addresses, desktopCalendars] {
+    const bool thunderbirdCalendars = options.sources.isEmpty() && user.settings().thunderbirdCalendars();
+    const QStringList excludedThunderbird = user.settings().excludedThunderbirdCalendars();
+    parts.settings = [sources, addresses, desktopCalendars, thunderbirdCalendars, excludedThunderbird] {
         auto settings = std::make_unique<MemorySettings>();
         settings->setCalendarSources(sources);
         settings->setCalendarUserAddresses(addresses);
         settings->setDesktopCalendars(desktopCalendars);
+        settings->setThunderbirdCalendars(thunderbirdCalendars);
+        settings->setExcludedThunderbirdCalendars(excludedThunderbird);
         // Reading calendars the user names here is consent enough.
         settings->setCalendarAccessGranted(true);
         return settings;

@@ -18,4 +18,6 @@ struct OnboardingCallbacks {
     std::function<void(OnboardingPage)> open;
     // Calendars kept by synchronisation programs that the calendar sources do not list yet.
     std::function<QStringList()> findCalendars;
+    // Thunderbird's calendars found in its profiles, by name and profile.
+    std::function<QStringList()> findThunderbirdCalendars;
 };

@@ -23,33 +23,41 @@ void OnboardingModel::allowCalendar() {
         return;
     }
     const QStringList found = callbacks_.findCalendars ? callbacks_.findCalendars() : QStringList();
-    if (!found.isEmpty()) {
-        setFoundCalendars(found);
+    const QStringList thunderbird = !settings_.thunderbirdCalendars() && callbacks_.findThunderbirdCalendars
+                                        ? callbacks_.findThunderbirdCalendars()
+                                        : QStringList();
+    if (!found.isEmpty() || !thunderbird.isEmpty()) {
+        setFoundCalendars(found, thunderbird);
         return;
     }
     requestCalendar();
 }
 
 void OnboardingModel::addFoundCalendars() {
-    if (foundCalendars_.isEmpty()) {
+    if (!offeringFoundCalendars()) {
         return;
     }
-    QStringList sources = settings_.calendarSources();
-    for (const QString& path : foundCalendars_) {
-        if (!sources.contains(path)) {
-            sources.append(path);
+    if (!foundCalendars_.isEmpty()) {
+        QStringList sources = settings_.calendarSources();
+        for (const QString& path : foundCalendars_) {
+            if (!sources.contains(path)) {
+                sources.append(path);
+            }
         }
+        settings_.setCalendarSources(sources);
     }
-    settings_.setCalendarSources(sources);
-    setFoundCalendars({});
+    if (!foundThunderbirdCalendars_.isEmpty()) {
+        settings_.setThunderbirdCalendars(true);
+    }
+    setFoundCalendars({}, {});
     requestCalendar();
 }
 
 void OnboardingModel::skipFoundCalendars() {
-    if (foundCalendars_.isEmpty()) {
+    if (!offeringFoundCalendars()) {
         return;
     }
-    setFoundCalendars({});
+    setFoundCalendars({}, {});
     requestCalendar();
 }
 
@@ -126,9 +134,11 @@ void OnboardingModel::finish() {
     callbacks_.finish();
 }
 
-void OnboardingModel::setFoundCalendars(const QStringList& calendars) {
-    if (foundCalendars_ != calendars) {
+void OnboardingModel::setFoundCalendars(const QStringList& calendars,
+                                        const QStringList& thunderbirdCalendars) {
+    if (foundCalendars_ != calendars || foundThunderbirdCalendars_ != thunderbirdCalendars) {
         foundCalendars_ = calendars;
+        foundThunderbirdCalendars_ = thunderbirdCalendars;
         emit foundCalendarsChanged();
     }
 }

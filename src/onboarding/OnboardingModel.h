@@ -23,6 +23,9 @@ class OnboardingModel final : public QObject {
     Q_PROPERTY(bool accessibilityTrusted READ accessibilityTrusted NOTIFY accessibilityTrustedChanged)
     Q_PROPERTY(bool requestingCalendar READ requestingCalendar NOTIFY requestingCalendarChanged)
     Q_PROPERTY(QStringList foundCalendars READ foundCalendars NOTIFY foundCalendarsChanged)
+    Q_PROPERTY(
+        QStringList foundThunderbirdCalendars READ foundThunderbirdCalendars NOTIFY foundCalendarsChanged)
+    Q_PROPERTY(bool offeringFoundCalendars READ offeringFoundCalendars NOTIFY foundCalendarsChanged)
 public:
     enum class Step { calendar, accessibility };
     using Page = OnboardingPage;
@@ -42,13 +45,19 @@ public:
     // Calendars found on disk and offered for adding before access is asked for; empty when none is
     // offered.
     QStringList foundCalendars() const { return foundCalendars_; }
+    // Thunderbird's calendars offered for reading (while the setting "thunderbirdCalendars" is off).
+    QStringList foundThunderbirdCalendars() const { return foundThunderbirdCalendars_; }
+    bool offeringFoundCalendars() const {
+        return !foundCalendars_.isEmpty() || !foundThunderbirdCalendars_.isEmpty();
+    }
     bool isPollingTrust() const { return trustTimer_ != nullptr; }
 
     // "Allow Calendar Access" and "Try again": offers the calendars found on disk first, when there are
     // new ones; otherwise asks for access. Granted moves on to the accessibility step, refused shows the
     // declined state.
     Q_INVOKABLE void allowCalendar();
-    // Answers the offer: adds the found calendars to the calendar sources, or leaves them; then asks.
+    // Answers the offer: adds the found calendars to the calendar sources and switches Thunderbird's
+    // calendars on when they were offered, or leaves them; then asks.
     Q_INVOKABLE void addFoundCalendars();
     Q_INVOKABLE void skipFoundCalendars();
     Q_INVOKABLE void addCalendar();
@@ -73,7 +82,7 @@ private:
     void requestCalendar();
     void calendarAnswered(bool granted);
     void pollTrust();
-    void setFoundCalendars(const QStringList& calendars);
+    void setFoundCalendars(const QStringList& calendars, const QStringList& thunderbirdCalendars);
     void setRequestingCalendar(bool requesting);
     void open(Page page);
 
@@ -86,5 +95,6 @@ private:
     bool accessibilityTrusted_ = false;
     bool requestingCalendar_ = false;
     QStringList foundCalendars_;
+    QStringList foundThunderbirdCalendars_;
     std::unique_ptr<Timer> trustTimer_;
 };

@@ -60,6 +60,7 @@ private slots:
     void includingAndLeavingOutWriteOnlyTheExclusionList();
     void refreshSignalsOnlyAChangedListing();
     void rowsChangeInPlaceOrAreReset();
+    void thunderbirdCalendarsAreSwitchedOnFromTheirRows();
 };
 
 void DesktopCalendarsModelTest::rowsFollowTheListingAndTheSettings_data() {
@@ -165,6 +166,51 @@ void DesktopCalendarsModelTest::rowsChangeInPlaceOrAreReset() {
     QCOMPARE(resets.count(), 1);
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.data(model.index(0), DesktopCalendarsModel::IdentifierRole).toString(), "birthdays-uid");
+}
+
+void DesktopCalendarsModelTest::thunderbirdCalendarsAreSwitchedOnFromTheirRows() {
+    const auto thunderbird = [](const QString& identifier, const QString& name, CalendarListing::State state,
+                                const QString& color) {
+        CalendarListing listing;
+        listing.origin = CalendarListing::Origin::thunderbird;
+        listing.identifier = identifier;
+        listing.account = "Thunderbird (default-release)";
+        listing.name = name;
+        listing.color = color;
+        listing.state = state;
+        return listing;
+    };
+    MemorySettings settings;
+    settings.setDesktopCalendars(false);
+    const QList<CalendarListing> listing{
+        desktopCalendar("work-uid", "ann@example.com", "Work", CalendarListing::State::open),
+        thunderbird("p/home", "Home", CalendarListing::State::open, "#3366cc"),
+        thunderbird("p/club", "Club", CalendarListing::State::notIncluded, "red; font-size: 90px"),
+        thunderbird("p/team", "Team", CalendarListing::State::open, ""),
+    };
+    DesktopCalendarsModel model(settings, [&listing] { return listing; });
+
+    // Found but not read yet: the rows are there, none included; the desktop's are gone with its setting.
+    QCOMPARE(shown(model), QStringList({"Home|Thunderbird (default-release)|left out|",
+                                        "Club|Thunderbird (default-release)|left out|",
+                                        "Team|Thunderbird (default-release)|left out|"}));
+    QCOMPARE(model.data(model.index(0), DesktopCalendarsModel::ColorRole).toString(),
+             QStringLiteral("#3366cc"));
+    // Only a colour is taken as a colour.
+    QCOMPARE(model.data(model.index(1), DesktopCalendarsModel::ColorRole).toString(), QString());
+
+    model.setIncluded("p/home", true);
+    QVERIFY(settings.thunderbirdCalendars());
+    QCOMPARE(settings.excludedThunderbirdCalendars(), QStringList({"p/club", "p/team"}));
+    QVERIFY(settings.excludedDesktopCalendars().isEmpty());
+
+    model.setIncluded("p/club", true);
+    model.setIncluded("p/home", false);
+    QCOMPARE(settings.excludedThunderbirdCalendars(), QStringList({"p/team", "p/home"}));
+    QCOMPARE(shown(model),
+             QStringList({"Home|Thunderbird (default-release)|left out|",
+                          "Club|Thunderbird (default-release)|included|Switched off in Thunderbird",
+                          "Team|Thunderbird (default-release)|left out|"}));
 }
 
 QTEST_GUILESS_MAIN(DesktopCalendarsModelTest)

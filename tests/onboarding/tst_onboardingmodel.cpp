@@ -19,6 +19,8 @@ private slots:
     void anAnswerAfterTheWindowHasGoneIsIgnored();
     void foundCalendarsAreOfferedBeforeAsking_data();
     void foundCalendarsAreOfferedBeforeAsking();
+    void thunderbirdCalendarsAreOfferedWhileNotRead_data();
+    void thunderbirdCalendarsAreOfferedWhileNotRead();
     void trustIsPolledEverySecondUntilOn();
     void eachPressRestartsTheOnePoll();
     void finishingOnlyFromTheAccessibilityStep();
@@ -37,6 +39,7 @@ private:
     int addCalendarDialogs_ = 0;
     QList<OnboardingModel::Page> openedPages_;
     QStringList foundOnDisk_;
+    QStringList foundInThunderbird_;
 };
 
 void OnboardingModelTest::init() {
@@ -49,6 +52,7 @@ void OnboardingModelTest::init() {
     addCalendarDialogs_ = 0;
     openedPages_.clear();
     foundOnDisk_.clear();
+    foundInThunderbird_.clear();
 }
 
 std::unique_ptr<OnboardingModel> OnboardingModelTest::makeModel(OnboardingModel::Step step) {
@@ -59,6 +63,7 @@ std::unique_ptr<OnboardingModel> OnboardingModelTest::makeModel(OnboardingModel:
         .addCalendar = [this] { ++addCalendarDialogs_; },
         .open = [this](OnboardingModel::Page page) { openedPages_.append(page); },
         .findCalendars = [this] { return foundOnDisk_; },
+        .findThunderbirdCalendars = [this] { return foundInThunderbird_; },
     };
     return std::make_unique<OnboardingModel>(step, std::move(actions), *presence_, *clock_, *settings_);
 }
@@ -140,6 +145,43 @@ void OnboardingModelTest::foundCalendarsAreOfferedBeforeAsking() {
     // Answering twice asks once.
     model->addFoundCalendars();
     model->skipFoundCalendars();
+    QCOMPARE(calendarRequests_.size(), 1);
+}
+
+void OnboardingModelTest::thunderbirdCalendarsAreOfferedWhileNotRead_data() {
+    QTest::addColumn<bool>("alreadyRead");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("readAfter");
+    QTest::newRow("added") << false << true << true << true;
+    QTest::newRow("left") << false << false << true << false;
+    QTest::newRow("read already, not offered") << true << true << false << true;
+}
+
+void OnboardingModelTest::thunderbirdCalendarsAreOfferedWhileNotRead() {
+    QFETCH(bool, alreadyRead);
+    QFETCH(bool, accept);
+    QFETCH(bool, offered);
+    QFETCH(bool, readAfter);
+
+    settings_->setThunderbirdCalendars(alreadyRead);
+    foundInThunderbird_ = {QStringLiteral("Work — Thunderbird (default-release)")};
+    const auto model = makeModel(OnboardingModel::Step::calendar);
+    model->allowCalendar();
+    QCOMPARE(model->offeringFoundCalendars(), offered);
+    QCOMPARE(model->foundThunderbirdCalendars(), offered ? foundInThunderbird_ : QStringList());
+    QVERIFY(model->foundCalendars().isEmpty());
+    if (offered) {
+        QVERIFY(calendarRequests_.isEmpty());
+        if (accept) {
+            model->addFoundCalendars();
+        } else {
+            model->skipFoundCalendars();
+        }
+    }
+    QCOMPARE(settings_->thunderbirdCalendars(), readAfter);
+    QVERIFY(settings_->calendarSources().isEmpty());
+    QVERIFY(!model->offeringFoundCalendars());
     QCOMPARE(calendarRequests_.size(), 1);
 }
 

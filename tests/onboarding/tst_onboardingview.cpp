@@ -84,6 +84,7 @@ void OnboardingViewTest::init() {
                 .addCalendar = {},
                 .open = {},
                 .findCalendars = {},
+                .findThunderbirdCalendars = {},
             },
             presence_, *clock_, settings_);
     });

@@ -52,6 +52,7 @@ QImage render(const QString& state, bool dark, double scale, QString* error) {
         .addCalendar = {},
         .open = {},
         .findCalendars = {},
+        .findThunderbirdCalendars = {},
     };
     OnboardingModel model(calendarStep ? OnboardingModel::Step::calendar
                                        : OnboardingModel::Step::accessibility,

@@ -2,9 +2,9 @@ import QtQuick
 import Wendrel.Ui
 import Wendrel.Panel
 
-// The desktop's calendars, each with a checkbox that includes it; the calendars Wendrel reads from files
-// and links, each with its state and a remove button; adding a file, a folder or a link (checked before it
-// is stored); and the user's own addresses. Over CalendarSourcesModel and its DesktopCalendarsModel.
+// The desktop's and Thunderbird's calendars, each with a checkbox that includes it; the calendars Wendrel
+// reads from files and links, each with its state and a remove button; adding a file, a folder or a link
+// (checked before it is stored); and the user's own addresses. Over CalendarSourcesModel and its DesktopCalendarsModel.
 Column {
     id: list
 
@@ -12,7 +12,8 @@ Column {
     property var model
     property var actions
     property bool addingLink: false
-    // DesktopCalendarsModel, whose rows are the desktop's calendars; null where the desktop has none.
+    // DesktopCalendarsModel, whose rows are the desktop's and Thunderbird's calendars; null where there are
+    // none to offer.
     readonly property var desktop: model ? model.desktopCalendars : null
 
     spacing: 6
@@ -51,6 +52,7 @@ Column {
             required property string name
             required property bool included
             required property string note
+            required property string color
 
             objectName: "desktopCalendar"
             width: list.width
@@ -68,8 +70,10 @@ Column {
                 onToggled: list.desktop.setIncluded(desktopCalendar.identifier, checked)
             }
             PlainText {
-                // Lined up with the checkbox's label.
-                leftPadding: 22
+                id: calendarCaption
+
+                // Lined up with the checkbox's label, after the calendar's colour where it has one.
+                leftPadding: desktopCalendar.color !== "" ? 34 : 22
                 width: parent.width
                 visible: text !== ""
                 text: [desktopCalendar.account, desktopCalendar.note].filter(
@@ -77,6 +81,17 @@ Column {
                 font: Theme.caption
                 color: Theme.secondaryLabel
                 wrapMode: Text.Wrap
+
+                Rectangle {
+                    objectName: "calendarColor"
+                    visible: desktopCalendar.color !== ""
+                    x: 22
+                    y: (calendarCaption.font.pixelSize > 0 ? calendarCaption.font.pixelSize : 11) / 2 - 1
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: desktopCalendar.color !== "" ? desktopCalendar.color : "transparent"
+                }
             }
         }
     }

@@ -4,9 +4,12 @@
 #include "calendar/thunderbird/ThunderbirdFixture.h"
 #include "calendar/thunderbird/ThunderbirdProfiles.h"
 #include "common/Settings.h"
+#include "support/WendrelProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -67,6 +70,7 @@ private slots:
     void readsNothingUntilSwitchedOn();
     void leavesOutExcludedCalendars();
     void eventInThunderbirdAndInAFileShowsOnce();
+    void calendarsAndStatusCommandsReadThem();
 
 private:
     // A profile in ~/.thunderbird with the standard calendars' prefs; returns its folder.
@@ -353,6 +357,57 @@ void ThunderbirdCalendarStoreTest::eventInThunderbirdAndInAFileShowsOnce() {
                  [](const CalendarEvent& event) { return event.title == QStringLiteral("Vendor pitch"); }),
              1);
     QVERIFY(titled(events, QStringLiteral("Standup")));
+}
+
+void ThunderbirdCalendarStoreTest::calendarsAndStatusCommandsReadThem() {
+    makeProfile();
+    QVERIFY(ThunderbirdFixture::writeStandardCalendars(databasePath(), 23));
+    QProcessEnvironment environment;
+    environment.insert("HOME", home_->path());
+    environment.insert("XDG_CONFIG_HOME", home_->filePath("config"));
+    environment.insert("XDG_CACHE_HOME", home_->filePath("cache"));
+    environment.insert("TZ", "Europe/Berlin");
+    // No desktop calendars to wait for.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home_->filePath("no-bus"));
+    const auto rows = [](const WendrelRun& run) {
+        QStringList lines;
+        for (const QJsonValue& value : run.json()["calendars"].toArray()) {
+            const QJsonObject calendar = value.toObject();
+            if (calendar["origin"] == "thunderbird") {
+                lines.append(QStringList{
+                    calendar["account"].toString(), calendar["name"].toString(), calendar["color"].toString(),
+                    calendar["included"].toBool() ? "yes" : "no", calendar["state"].toString()}
+                                 .join('|'));
+            }
+        }
+        return lines;
+    };
+
+    const WendrelRun before = runWendrel({"calendars", "--json"}, environment, {}, 30000);
+    QCOMPARE(before.exitCode, 0);
+    QCOMPARE(before.json()["thunderbirdCalendars"].toBool(), false);
+    QCOMPARE(rows(before), QStringList({"Thunderbird (default-release)|Team \"Core\"||no|switched off",
+                                        "Thunderbird (default-release)|Work|#3366cc|no|switched off",
+                                        "Thunderbird (default-release)|Old||no|switched off",
+                                        "Thunderbird (default-release)|Remote||no|switched off"}));
+
+    QCOMPARE(runWendrel({"settings", "set", "thunderbirdCalendars", "true"}, environment).exitCode, 0);
+    const WendrelRun after = runWendrel({"calendars", "--json"}, environment, {}, 30000);
+    QCOMPARE(after.exitCode, 0);
+    QCOMPARE(rows(after), QStringList({"Thunderbird (default-release)|Team \"Core\"||yes|open",
+                                       "Thunderbird (default-release)|Work|#3366cc|yes|open",
+                                       "Thunderbird (default-release)|Old||yes|not included",
+                                       "Thunderbird (default-release)|Remote||yes|failed"}));
+    const WendrelRun text = runWendrel({"calendars"}, environment, {}, 30000);
+    QVERIFY2(text.out.contains("Thunderbird (default-release)  Work"), text.out.constData());
+
+    // Ten to ten in Berlin on the Monday after the clocks changed: the weekly meeting is next.
+    const WendrelRun status =
+        runWendrel({"status", "--at", "2025-03-31T07:50:00Z", "--json"}, environment, {}, 30000);
+    QCOMPARE(status.exitCode, 0);
+    const QJsonObject next = status.json()["upcoming"].toArray().first().toObject();
+    QCOMPARE(next["title"].toString(), QStringLiteral("Team sync"));
+    QCOMPARE(next["start"].toString(), QStringLiteral("2025-03-31T08:00:00Z"));
 }
 
 QTEST_GUILESS_MAIN(ThunderbirdCalendarStoreTest)

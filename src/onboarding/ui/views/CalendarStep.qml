@@ -53,8 +53,9 @@ Item {
         FoundCalendarsOffer {
             objectName: "foundCalendarsOffer"
             width: parent.width
-            visible: step.model.foundCalendars.length > 0
+            visible: step.model.offeringFoundCalendars
             calendars: step.model.foundCalendars
+            thunderbirdCalendars: step.model.foundThunderbirdCalendars
             homeFolder: step.homeFolder
             onAdd: step.model.addFoundCalendars()
             onSkip: step.model.skipFoundCalendars()
@@ -63,7 +64,7 @@ Item {
             objectName: "calendarDeclined"
             width: parent.width
             spacing: 8
-            visible: step.model.calendarDenied && step.model.foundCalendars.length === 0
+            visible: step.model.calendarDenied && !step.model.offeringFoundCalendars
 
             PlainText {
                 width: parent.width
@@ -94,7 +95,7 @@ Item {
         WideButton {
             objectName: "allowCalendar"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: !step.model.calendarDenied && step.model.foundCalendars.length === 0
+            visible: !step.model.calendarDenied && !step.model.offeringFoundCalendars
             enabled: !step.model.requestingCalendar
             prominent: true
             text: qsTr("Allow Calendar Access")

@@ -1,11 +1,14 @@
 import QtQuick
 import Wendrel.Ui
 
-// The calendars vdirsyncer or khal keep on this computer, offered for reading before access is asked.
+// The calendars vdirsyncer or khal keep on this computer and Thunderbird's calendars, offered for reading
+// before access is asked.
 Column {
     id: offer
 
     property var calendars: []
+    // Thunderbird's calendars by name and profile.
+    property var thunderbirdCalendars: []
     // The folders are shown from the home folder as "~/…".
     property string homeFolder: ""
     readonly property int shownAtMost: 4
@@ -19,6 +22,7 @@ Column {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+        visible: offer.calendars.length > 0
         text: qsTr("Found calendars that vdirsyncer or khal keep on this computer:")
         font: Theme.callout
         color: Theme.secondaryLabel
@@ -43,6 +47,38 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         visible: offer.calendars.length > offer.shownAtMost
         text: qsTr("and %n more", "", offer.calendars.length - offer.shownAtMost)
+        font: Theme.callout
+        color: Theme.secondaryLabel
+    }
+    Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        visible: offer.thunderbirdCalendars.length > 0
+        text: qsTr("Found Thunderbird's calendars (read, never changed):")
+        font: Theme.callout
+        color: Theme.secondaryLabel
+    }
+    Repeater {
+        model: offer.thunderbirdCalendars.slice(0, offer.shownAtMost)
+
+        Text {
+            required property string modelData
+
+            objectName: "thunderbirdCalendar"
+            width: offer.width
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: modelData
+            font: Theme.callout
+            color: Theme.label
+        }
+    }
+    Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        visible: offer.thunderbirdCalendars.length > offer.shownAtMost
+        text: qsTr("and %n more", "", offer.thunderbirdCalendars.length - offer.shownAtMost)
         font: Theme.callout
         color: Theme.secondaryLabel
     }

@@ -14,7 +14,7 @@ Rectangle {
 
     function defaultAction() {
         if (model.step === 0) {
-            if (model.foundCalendars.length > 0)
+            if (model.offeringFoundCalendars)
                 model.addFoundCalendars();
             else
                 model.allowCalendar();
