@@ -34,8 +34,9 @@ struct ThunderbirdDatabaseRead {
 // most `busyMilliseconds`, and the read is one read transaction (a consistent state, never a half-written
 // change) that stops after `maximumMilliseconds` or `mostEvents` events per calendar.
 //
-// The layout read is that of schema versions 22 and 23 (Thunderbird 3.1 to this day: 23 only adds a table
-// of property parameters). Newer versions may have moved anything and are refused.
+// The layout read is that of schema versions 22 (Thunderbird up to and including 78, the releases of 2020)
+// and 23 (every release since, which only added a table of property parameters). Newer versions may have
+// moved anything and are refused; older ones Thunderbird itself upgrades on its next start.
 namespace ThunderbirdDatabase {
 
 inline constexpr int oldestSchemaVersion = 22;
