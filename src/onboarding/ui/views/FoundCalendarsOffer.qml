@@ -50,7 +50,7 @@ Column {
         font: Theme.callout
         color: Theme.secondaryLabel
     }
-    Text {
+    PlainText {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
@@ -62,7 +62,7 @@ Column {
     Repeater {
         model: offer.thunderbirdCalendars.slice(0, offer.shownAtMost)
 
-        Text {
+        PlainText {
             required property string modelData
 
             objectName: "thunderbirdCalendar"
@@ -74,7 +74,7 @@ Column {
             color: Theme.label
         }
     }
-    Text {
+    PlainText {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         visible: offer.thunderbirdCalendars.length > offer.shownAtMost
