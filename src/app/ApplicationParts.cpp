@@ -5,6 +5,7 @@
 #include "calendar/ics/IcsCalendarStore.h"
 #include "calendar/thunderbird/ThunderbirdCalendarStore.h"
 #include "common/Clock.h"
+#include "common/PrivateFiles.h"
 #include "common/Settings.h"
 #include "common/TimerSource.h"
 #include "common/XdgPaths.h"
@@ -14,6 +15,10 @@
 #include "platform/linux/QSettingsStore.h"
 
 ApplicationParts ApplicationParts::desktop() {
+    // Each part makes the folder it writes private; these are tightened here also when an earlier version
+    // made them with the umask's mode and nothing writes in them this time.
+    PrivateFiles::tighten(XdgPaths::wendrelDataFolder());
+    PrivateFiles::tighten(XdgPaths::wendrelCacheFolder());
     return ApplicationParts{
         .settings = [] { return std::make_unique<QSettingsStore>(); },
         .services = [] { return std::make_unique<DesktopServices>(); },

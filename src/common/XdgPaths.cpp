@@ -33,6 +33,10 @@ QString wendrelDataFolder() {
     return dataHome() + QStringLiteral("/Wendrel");
 }
 
+QString wendrelCacheFolder() {
+    return cacheHome() + QStringLiteral("/Wendrel");
+}
+
 QString effectsFolder() {
     return wendrelDataFolder() + QStringLiteral("/Effects");
 }

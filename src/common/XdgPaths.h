@@ -10,6 +10,8 @@ QString dataHome();
 QString cacheHome();
 // $XDG_DATA_HOME/Wendrel: the punctuality log and the effects folder live here.
 QString wendrelDataFolder();
+// $XDG_CACHE_HOME/Wendrel: the copies of calendar links and the pictures handed to other programs.
+QString wendrelCacheFolder();
 // $XDG_DATA_HOME/Wendrel/Effects: one script file per custom effect.
 QString effectsFolder();
 

@@ -1,6 +1,7 @@
 #include "customeffects/CustomEffectStore.h"
 
 #include "common/BoundedFile.h"
+#include "common/PrivateFiles.h"
 #include "common/Settings.h"
 #include "customeffects/EffectExamples.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -80,7 +80,7 @@ QString slugBase(const QString& name) {
 CustomEffectStore::CustomEffectStore(const QString& directory, QObject* parent)
     : QObject(parent)
     , directory_(directory) {
-    QDir().mkpath(directory_);
+    PrivateFiles::makeFolder(directory_);
 }
 
 bool CustomEffectStore::isValidIdentifier(const QString& id) {
@@ -153,20 +153,8 @@ QString CustomEffectStore::uniqueSlug(const QString& name) const {
 
 // Empty on success, else the file system's message.
 QString CustomEffectStore::writeAtomically(const QString& path, const QString& text) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return path + QStringLiteral(": ") + file.errorString();
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString message = file.errorString();
-        file.cancelWriting();
-        return path + QStringLiteral(": ") + message;
-    }
-    if (!file.commit()) {
-        return path + QStringLiteral(": ") + file.errorString();
-    }
-    return {};
+    const QString problem = PrivateFiles::save(path, text.toUtf8());
+    return problem.isEmpty() ? problem : path + QStringLiteral(": ") + problem;
 }
 
 CustomEffectStore::SaveResult CustomEffectStore::save(const QString& source,

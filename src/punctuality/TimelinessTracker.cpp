@@ -1,6 +1,7 @@
 #include "punctuality/TimelinessTracker.h"
 
 #include "common/BoundedFile.h"
+#include "common/PrivateFiles.h"
 #include "common/SystemServices.h"
 #include "punctuality/CsvText.h"
 #include "punctuality/IsoDateTime.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,7 @@ TimelinessTracker::TimelinessTracker(const QString& directory, SystemServices& s
     , directory_(directory)
     , services_(services)
     , maximumLogBytes_(logSizeLimit) {
-    QDir().mkpath(directory_);
+    PrivateFiles::makeFolder(directory_);
     load();
 }
 
@@ -170,7 +170,7 @@ void TimelinessTracker::load() {
 }
 
 bool TimelinessTracker::save() {
-    QDir().mkpath(directory_);
+    PrivateFiles::makeFolder(directory_);
     const QString path = filePath(logFileName);
     if (oversizedFile_) {
         if (QFile::exists(path) && !setAsideOversizedLog()) {
@@ -187,12 +187,7 @@ bool TimelinessTracker::save() {
         unreadableFile_ = false;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(csvText(records_).toUtf8());
-    return file.commit();
+    return PrivateFiles::save(path, csvText(records_).toUtf8()).isEmpty();
 }
 
 QString TimelinessTracker::freeKeptPath(const char* baseName) const {
@@ -223,6 +218,8 @@ bool TimelinessTracker::keepUnreadableLog() {
     if (!QFile::copy(source, kept) && !QFile::rename(source, kept)) {
         return false;
     }
+    // A copy takes the mode of a log written before its folder and files were private.
+    PrivateFiles::tighten(kept);
     const QString what = unreadableFile_ ? QStringLiteral("could not be opened")
                                          : QStringLiteral("held %1 unreadable row(s)").arg(unreadableRows_);
     services_.log(QStringLiteral("Wendrel: %1 %2; the original file is kept as %3")

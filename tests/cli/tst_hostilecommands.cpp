@@ -23,6 +23,7 @@ private slots:
     void refusesWhatCannotBeRead();
     void printsNoTerminalEscapes_data();
     void printsNoTerminalEscapes();
+    void keepsItsFilesPrivate();
     void windowsNeedADisplay_data();
     void windowsNeedADisplay();
     void drawsOffscreenWithoutAUsableDisplay_data();
@@ -160,6 +161,32 @@ void HostileCommandsTest::printsNoTerminalEscapes() {
     }
     for (const QByteArray& line : run.out.split('\n') + run.err.split('\n')) {
         QVERIFY2(!line.trimmed().startsWith("Wendrel: forged line"), run.out.constData());
+    }
+}
+
+// Under the usual umask 022 the settings (links with their secrets) and the data were readable by all.
+void HostileCommandsTest::keepsItsFilesPrivate() {
+    const mode_t saved = ::umask(022);
+    const WendrelRun set = wendrel(
+        {"settings", "set", "calendarSources", "https://calendar.example.com/private-s3cret/basic.ics"});
+    const WendrelRun add = wendrel({"effects", "add", path("fine.js")});
+    ::umask(saved);
+    QVERIFY2(set.exitCode == 0, set.err.constData());
+    QVERIFY2(add.exitCode == 0, add.err.constData());
+    const QStringList effects = QDir(path("data/Wendrel/Effects")).entryList({"*.js"}, QDir::Files);
+    QVERIFY(!effects.isEmpty());
+    const QList<std::pair<QString, int>> expected{
+        {"config/Wendrel", 0700},
+        {"config/Wendrel/Wendrel.conf", 0600},
+        {"data/Wendrel", 0700},
+        {"data/Wendrel/Effects", 0700},
+        {"data/Wendrel/Effects/" + effects.first(), 0600},
+    };
+    for (const auto& [name, mode] : expected) {
+        struct stat status {};
+        QVERIFY2(::lstat(QFile::encodeName(path(name)).constData(), &status) == 0, qPrintable(name));
+        QVERIFY2(int(status.st_mode & 07777) == mode,
+                 qPrintable(name + QStringLiteral(": %1").arg(status.st_mode & 07777, 0, 8)));
     }
 }
 

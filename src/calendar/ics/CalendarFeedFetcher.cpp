@@ -3,13 +3,13 @@
 #include "calendar/ics/IcsCalendar.h"
 #include "calendar/ics/IcsTextGuard.h"
 #include "common/BoundedFile.h"
+#include "common/PrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 CalendarFeedFetcher::CalendarFeedFetcher(QString cacheFolder, Logger log, QObject* parent)
@@ -188,18 +188,12 @@ bool CalendarFeedFetcher::store(const QUrl& url, const QByteArray& content, cons
         memoryCopies_.insert(url, content);
         return true;
     };
-    if (!QDir().mkpath(cacheFolder_)) {
+    if (!PrivateFiles::makeFolder(cacheFolder_)) {
         return keepInMemory(QStringLiteral("cannot create the cache folder %1").arg(cacheFolder_));
     }
-    // Calendars are personal: only the user may read the copies.
-    QFile::setPermissions(cacheFolder_,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        return keepInMemory(
-            QStringLiteral("cannot write the cached copy %1 (%2)").arg(fileName, file.errorString()));
+    if (const QString problem = PrivateFiles::save(fileName, content); !problem.isEmpty()) {
+        return keepInMemory(QStringLiteral("cannot write the cached copy %1 (%2)").arg(fileName, problem));
     }
-    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     memoryCopies_.remove(url);
     return true;
 }

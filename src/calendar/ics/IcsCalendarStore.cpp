@@ -29,7 +29,7 @@ QStringList calendarFilesIn(const QString& folder) {
 } // namespace
 
 QString IcsCalendarStore::defaultCacheFolder() {
-    return XdgPaths::cacheHome() + QStringLiteral("/Wendrel/calendars");
+    return XdgPaths::wendrelCacheFolder() + QStringLiteral("/calendars");
 }
 
 IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString& cacheFolder,

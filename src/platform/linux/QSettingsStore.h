@@ -21,5 +21,7 @@ protected:
     void eraseValue(const QString& key) override;
 
 private:
+    void sync();
+
     mutable QSettings settings_;
 };

@@ -1,11 +1,14 @@
 #include "common/SettingsKeys.h"
 #include "platform/linux/QSettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 // Each case writes with one store and reads with a second one on the same file, as after a restart.
 class QSettingsStoreTest : public QObject {
@@ -21,6 +24,9 @@ private slots:
     void handEditedValueOfWrongTypeReadsAsAbsent();
     void defaultFileFollowsXdgConfigHome();
     void writesSignalTheirKey();
+    void fileAndFolderArePrivate_data();
+    void fileAndFolderArePrivate();
+    void linkedFileKeepsItsLink();
 
 private:
     QString fileName() const { return temporary_->path() + QStringLiteral("/Wendrel/Wendrel.conf"); }
@@ -28,6 +34,15 @@ private:
 
     std::unique_ptr<QTemporaryDir> temporary_;
 };
+
+namespace {
+
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+} // namespace
 
 void QSettingsStoreTest::init() {
     temporary_ = std::make_unique<QTemporaryDir>();
@@ -172,6 +187,58 @@ void QSettingsStoreTest::writesSignalTheirKey() {
     store.remove(QStringLiteral("showWeeklyReport"));
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(1).at(0).toString(), QStringLiteral("showWeeklyReport"));
+}
+
+void QSettingsStoreTest::fileAndFolderArePrivate_data() {
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("first start") << false;
+    QTest::newRow("folder and file of an earlier version") << true;
+}
+
+// The file holds subscription links with their secrets; the umask would let everyone read it.
+void QSettingsStoreTest::fileAndFolderArePrivate() {
+    QFETCH(bool, earlier);
+    const mode_t saved = ::umask(022);
+    const QString folder = temporary_->path() + QStringLiteral("/Wendrel");
+    if (earlier) {
+        QVERIFY(QDir().mkpath(folder));
+        QFile old(fileName());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[General]\ncalendarSources=https://example.com/private-s3cret/basic.ics\n");
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(fileName()).constData(), 0644) == 0);
+    }
+    {
+        QSettingsStore store(fileName());
+        QCOMPARE(modeOf(folder), 0700);
+        store.setCalendarSources({QStringLiteral("https://example.com/private-s3cret/basic.ics")});
+    }
+    ::umask(saved);
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(fileName()), 0600);
+}
+
+// A dotfile manager's link to the settings file stays a link, and the file it points to is written.
+void QSettingsStoreTest::linkedFileKeepsItsLink() {
+    const QString target = temporary_->path() + QStringLiteral("/dotfiles/Wendrel.conf");
+    QVERIFY(QDir().mkpath(temporary_->path() + QStringLiteral("/dotfiles")));
+    QVERIFY(QDir().mkpath(temporary_->path() + QStringLiteral("/Wendrel")));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("[General]\nautoJoinAtStart=true\n");
+    old.close();
+    QVERIFY(QFile::link(target, fileName()));
+    {
+        QSettingsStore store(fileName());
+        store.setText(QStringLiteral("alertEffect"), QStringLiteral("radar"));
+    }
+    QVERIFY(QFileInfo(fileName()).isSymLink());
+    QCOMPARE(QFileInfo(fileName()).symLinkTarget(), target);
+    QCOMPARE(modeOf(target), 0600);
+    QSettingsStore reread(fileName());
+    QCOMPARE(reread.text(QStringLiteral("alertEffect")), std::optional<QString>(QStringLiteral("radar")));
+    QVERIFY(reread.autoJoinAtStart());
 }
 
 QTEST_GUILESS_MAIN(QSettingsStoreTest)
