@@ -21,12 +21,15 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// Removes the peer connection interface from a window, and from every frame window the page reaches.
-const QString noPeerConnections = QStringLiteral(R"js((function () {
+// Removes the peer connection and worker interfaces from a window, and from every frame window the page
+// reaches. Peer connections reach the network past the request blocker; a worker runs on threads of its
+// own, where the watchdog, which hears only the page's main thread, would never see it keep cores busy.
+const QString noPeerConnectionsOrWorkers = QStringLiteral(R"js((function () {
   "use strict";
   const names = ["RTCPeerConnection", "webkitRTCPeerConnection", "RTCDataChannel", "RTCSessionDescription",
     "RTCIceCandidate", "RTCRtpSender", "RTCRtpReceiver", "RTCRtpTransceiver", "RTCIceTransport",
-    "RTCDtlsTransport", "RTCSctpTransport", "RTCCertificate", "RTCPeerConnectionIceEvent"];
+    "RTCDtlsTransport", "RTCSctpTransport", "RTCCertificate", "RTCPeerConnectionIceEvent",
+    "Worker", "SharedWorker"];
   const scrub = function (target) {
     if (!target) {
       return target;
@@ -117,10 +120,11 @@ QWebEngineProfile* shared() {
         created->setUrlRequestInterceptor(new CustomEffectRequestBlocker(created));
         created->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         // Peer connections reach the network past the request blocker (STUN over UDP, TURN over TCP):
-        // the engine keeps them to public interfaces, and the pages and their frames lose the interface.
+        // the engine keeps them to public interfaces, and the pages and their frames lose the interface,
+        // as they lose the workers.
         created->settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-        created->scripts()->insert(
-            pageScript(QStringLiteral("wendrel-no-peer-connections"), noPeerConnections, true));
+        created->scripts()->insert(pageScript(QStringLiteral("wendrel-no-peer-connections-or-workers"),
+                                              noPeerConnectionsOrWorkers, true));
         // three.js goes in before the page's own scripts rather than into the page, whose text the
         // engine loads as a data link of at most 2 MB.
         if (!threeSource().isEmpty()) {

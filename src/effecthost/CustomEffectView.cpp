@@ -4,13 +4,13 @@
 #include "customeffects/CustomEffectStore.h"
 #include "effecthost/CustomEffectBridge.h"
 #include "effecthost/CustomEffectProfile.h"
+#include "effecthost/EffectWebPage.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <chrono>
 #include <unistd.h>
@@ -45,7 +45,9 @@ CustomEffectView::~CustomEffectView() {
 
 void CustomEffectView::load(const CustomEffect& effect, const State& state) {
     auto* view = new QWebEngineView(this);
-    auto* page = new QWebEnginePage(CustomEffectProfile::shared(), view);
+    // Nobody clicks an overlay: no menu, and the page's dialogs are answered without showing any.
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* page = new EffectWebPage(CustomEffectProfile::shared(), view);
     page->setBackgroundColor(Qt::transparent);
     bridge_ = new CustomEffectBridge(this);
     // Queued, so that a failure never tears the page down inside the page's own call.

@@ -1,6 +1,7 @@
 #include "EffectRun.h"
 #include "effecthost/CustomEffectRequestBlocker.h"
 
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -9,6 +10,8 @@
 #include <QUdpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +56,7 @@ private slots:
     void blocksAddresses();
     void pagesReachNothing();
     void peerConnectionsReachNothing();
+    void pagesStartNoWorkers();
 };
 
 void CustomEffectBlockTest::blocksAddresses_data() {
@@ -170,6 +174,69 @@ void CustomEffectBlockTest::peerConnectionsReachNothing() {
     QTest::qWait(3000);
     QCOMPARE(datagrams, 0);
     QCOMPARE(connections, 0);
+    QVERIFY(run.failures().isEmpty());
+}
+
+namespace {
+
+// The processor time a process has used so far, in seconds; negative when it cannot be told.
+double processorSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) {
+        return -1.0;
+    }
+    // The fields after the command's name, which ends with the last ")": utime and stime are the 12th
+    // and 13th of them.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return -1.0;
+    }
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+           static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+void CustomEffectBlockTest::pagesStartNoWorkers() {
+    const QString script = EffectRun::fixture(QStringLiteral("workers.js"));
+    const QStringList tries{QStringLiteral("blob 0"),         QStringLiteral("blob 1"),
+                            QStringLiteral("data"),           QStringLiteral("shared"),
+                            QStringLiteral("frame by index"), QStringLiteral("frame window")};
+
+    // A page of its own profile starts the workers, which report and spin.
+    {
+        QWebEngineProfile plainProfile;
+        QWebEnginePage plainPage(&plainProfile);
+        plainPage.setHtml(
+            QStringLiteral("<!doctype html><body><script>window.Wendrel = { register() {} };\n") + script +
+            QStringLiteral("</script>"));
+        int reports = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                plainPage.runJavaScript(QStringLiteral("window.workerReports"),
+                                        [&](const QVariant& value) { reports = value.toInt(); });
+                return reports >= 3;
+            }(),
+            15000);
+    }
+
+    EffectRun run(script);
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    for (const QString& attempt : tries) {
+        QCOMPARE(run.evaluate(QStringLiteral("window.outcomes['%1']").arg(attempt)).toString(),
+                 QStringLiteral("blocked"));
+    }
+    const qint64 renderer = run.view().webView()->page()->renderProcessPid();
+    const double before = processorSeconds(renderer);
+    QVERIFY(before >= 0.0);
+    QTest::qWait(3000);
+    QCOMPARE(run.evaluate(QStringLiteral("window.workerReports")).toInt(), 0);
+    // Six spinning workers would use three seconds of a core each; the page's own drawing a fraction of
+    // one second.
+    const double used = processorSeconds(renderer) - before;
+    QVERIFY2(used < 1.5, qPrintable(QString::number(used)));
+    QVERIFY(run.evaluate(QStringLiteral("window.drawn")).toInt() > 10);
     QVERIFY(run.failures().isEmpty());
 }
 

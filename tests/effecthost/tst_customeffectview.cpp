@@ -1,6 +1,8 @@
 #include "EffectRun.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -25,6 +27,7 @@ private slots:
     void buildsTheFrameState();
     void updateReachesThePage();
     void updateWhileLoadingIsKept();
+    void dialogsAreAnsweredWithoutShowingAny();
 };
 
 void CustomEffectViewTest::cleanup() {
@@ -166,6 +169,24 @@ void CustomEffectViewTest::updateWhileLoadingIsKept() {
     run.view().update(EffectRun::critical(1.0, QColor(255, 0, 0)));
     QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 10000);
     QCOMPARE(run.failures(), QStringList{QStringLiteral("draw failed: critical in rgb(255, 0, 0) (line 5)")});
+}
+
+void CustomEffectViewTest::dialogsAreAnsweredWithoutShowingAny() {
+    const QWidgetList before = QApplication::topLevelWidgets();
+    EffectRun run(EffectRun::fixture(QStringLiteral("dialogs.js")));
+    // Answered at once: the page starts and draws as if it had asked nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.evaluate(QStringLiteral("window.drawn")).toInt() > 10, 5000);
+    QCOMPARE(run.evaluate(QStringLiteral("window.answers.join()")).toString(),
+             QStringLiteral("undefined,false,null,undefined,false,null"));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        QVERIFY2(before.contains(widget) || widget == &run.view() || !widget->isVisible(),
+                 qPrintable(widget->metaObject()->className()));
+    }
+    // Past the start watchdog's limit: nothing waits, nothing fails.
+    QTest::qWait(static_cast<int>(CustomEffectView::startLimit * 1000) + 1000);
+    QVERIFY(run.failures().isEmpty());
+    QVERIFY(run.view().isReady());
 }
 
 // Timings count from a running engine, not from its start.
