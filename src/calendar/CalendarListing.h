@@ -22,7 +22,8 @@ struct CalendarListing {
 
     Origin origin = Origin::desktop;
     // The desktop's identifier of the calendar (its source UID), or a Thunderbird calendar's profile
-    // folder and registry id ("abcd1234.default-release/0f1e…"); empty for files and links.
+    // folder and registry id ("abcd1234.default-release/0f1e…", "flatpak:abcd1234.default/…" for the
+    // Flatpak's and Snap's profiles); empty for files and links.
     QString identifier;
     // The desktop account that holds the calendar ("On This Computer", "ann@example.com"), or the
     // Thunderbird profile ("Thunderbird (default-release)"); empty for files and links.

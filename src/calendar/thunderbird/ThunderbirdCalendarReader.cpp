@@ -47,6 +47,11 @@ ThunderbirdSnapshot read(const QString& home, bool withEvents,
     ThunderbirdSnapshot snapshot;
     for (const ThunderbirdProfile& profile : ThunderbirdProfiles::find(home)) {
         const QDir folder(profile.folder);
+        // A Flatpak or Snap installation may hold a copy of the same profile folder.
+        const QString identifierPrefix = (profile.installation == QLatin1String("Thunderbird")
+                                              ? QString()
+                                              : profile.installation.toLower() + QLatin1Char(':')) +
+                                         QFileInfo(profile.folder).fileName() + QLatin1Char('/');
         snapshot.watchedPaths << profile.folder << folder.filePath(QStringLiteral("calendar-data"));
         for (const QString& file : filesOf(profile)) {
             if (QFileInfo::exists(file)) {
@@ -99,7 +104,7 @@ ThunderbirdSnapshot read(const QString& home, bool withEvents,
         for (const ThunderbirdCalendarEntry& entry : prefs.calendars) {
             CalendarListing listing;
             listing.origin = CalendarListing::Origin::thunderbird;
-            listing.identifier = QFileInfo(profile.folder).fileName() + QLatin1Char('/') + entry.id;
+            listing.identifier = identifierPrefix + entry.id;
             listing.account = accountOf(profile);
             listing.name = entry.name.isEmpty() ? entry.id : entry.name;
             listing.color = entry.color;

@@ -1,6 +1,7 @@
 #include "calendar/CombinedCalendarStore.h"
 #include "calendar/ics/IcsCalendarStore.h"
 #include "calendar/thunderbird/ThunderbirdCalendarStore.h"
+#include "calendar/thunderbird/ThunderbirdDatabase.h"
 #include "calendar/thunderbird/ThunderbirdFixture.h"
 #include "calendar/thunderbird/ThunderbirdProfiles.h"
 #include "common/Settings.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 
@@ -71,6 +73,8 @@ private slots:
     void leavesOutExcludedCalendars();
     void eventInThunderbirdAndInAFileShowsOnce();
     void calendarsAndStatusCommandsReadThem();
+    void storedTextStaysInItsPlace();
+    void readsAtMostTheirLimitOfEvents();
 
 private:
     // A profile in ~/.thunderbird with the standard calendars' prefs; returns its folder.
@@ -408,6 +412,83 @@ void ThunderbirdCalendarStoreTest::calendarsAndStatusCommandsReadThem() {
     const QJsonObject next = status.json()["upcoming"].toArray().first().toObject();
     QCOMPARE(next["title"].toString(), QStringLiteral("Team sync"));
     QCOMPARE(next["start"].toString(), QStringLiteral("2025-03-31T08:00:00Z"));
+}
+
+void ThunderbirdCalendarStoreTest::storedTextStaysInItsPlace() {
+    makeProfile();
+    sqlite3* db = ThunderbirdFixture::createDatabase(databasePath(), 23, false);
+    QVERIFY(db);
+    const QDateTime start(QDate(2025, 3, 18), QTime(10, 0), Qt::UTC);
+    ThunderbirdFixture::Event event;
+    event.calendarId = "work";
+    event.id = "hostile@example.com";
+    event.title = "Line one\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\nSUMMARY:Forged";
+    event.start = start;
+    event.end = start.addSecs(3600);
+    event.zone = "Nowhere/Unknown";
+    event.status = "X-NOT-A-STATUS";
+    QVERIFY(ThunderbirdFixture::insertEvent(db, event));
+    // Rows that are not what their table holds, or that carry a second property, are left out.
+    QVERIFY(ThunderbirdFixture::insertAttendee(db, "work", event.id, std::nullopt,
+                                               "ATTENDEE:mailto:a@example.com\r\nRRULE:FREQ=DAILY"));
+    QVERIFY(ThunderbirdFixture::insertAttendee(db, "work", event.id, std::nullopt, "RRULE:FREQ=DAILY"));
+    QVERIFY(ThunderbirdFixture::insertRecurrence(db, "work", event.id, "SUMMARY:Not a rule"));
+    QVERIFY(ThunderbirdFixture::insertAttendee(db, "work", event.id, std::nullopt,
+                                               "ATTENDEE;PARTSTAT=ACCEPTED:mailto:b@example.com"));
+    QVERIFY(ThunderbirdFixture::insertProperty(db, "work", event.id, "URL", "https://a.example\r\nX-EVIL:1"));
+    QVERIFY(ThunderbirdFixture::insertProperty(db, "other", event.id, "LOCATION", "Another calendar's row"));
+    sqlite3_close(db);
+    ThunderbirdFixture::writePrefs(
+        home_->filePath(".thunderbird/" + profileFolder),
+        {R"("calendar.registry.work.name", "Work")", R"("calendar.registry.work.type", "storage")"});
+    auto store = makeStore();
+    QVERIFY(waitUntilSettled(*store));
+
+    const QList<CalendarEvent> events =
+        store->events(Instant::fromDateTime(start.addDays(-1)), Instant::fromDateTime(start.addDays(3)));
+    QCOMPARE(events.size(), 1);
+    const CalendarEvent& read = events.first();
+    QVERIFY(read.title);
+    // iCalendar text keeps line breaks, not carriage returns.
+    QCOMPARE(*read.title, QString(event.title).remove(QLatin1Char('\r')));
+    // An unknown zone keeps the instant.
+    QCOMPARE(*read.start, Instant::fromDateTime(start));
+    QVERIFY(!read.url);
+    QVERIFY(!read.location);
+    QVERIFY(read.attendees);
+    QCOMPARE(read.attendees->size(), 1);
+    QCOMPARE(read.attendees->first().address, QStringLiteral("mailto:b@example.com"));
+}
+
+void ThunderbirdCalendarStoreTest::readsAtMostTheirLimitOfEvents() {
+    makeProfile();
+    sqlite3* db = ThunderbirdFixture::createDatabase(databasePath(), 23, false);
+    QVERIFY(db);
+    QVERIFY(ThunderbirdFixture::execute(db, "BEGIN"));
+    const QDateTime first(QDate(2025, 3, 18), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < ThunderbirdDatabase::mostEvents + 10; ++i) {
+        ThunderbirdFixture::Event event;
+        event.calendarId = "work";
+        event.id = QStringLiteral("event-%1").arg(i);
+        event.title = QStringLiteral("Event %1").arg(i);
+        event.start = first.addSecs(60 * i);
+        event.end = event.start.addSecs(30);
+        QVERIFY(ThunderbirdFixture::insertEvent(db, event));
+    }
+    QVERIFY(ThunderbirdFixture::execute(db, "COMMIT"));
+    sqlite3_close(db);
+    ThunderbirdFixture::writePrefs(home_->filePath(".thunderbird/" + profileFolder),
+                                   ThunderbirdFixture::standardPrefs());
+    auto store = makeStore();
+    QVERIFY(waitUntilSettled(*store));
+
+    QCOMPARE(store->events(Instant::fromDateTime(first.addDays(-1)), Instant::fromDateTime(first.addDays(30)))
+                 .size(),
+             ThunderbirdDatabase::mostEvents);
+    QCOMPARE(log_.size(), 1);
+    QVERIFY2(log_.first().contains(QLatin1String("more events than Wendrel reads")),
+             qPrintable(log_.first()));
+    QCOMPARE(listed(store->calendars(), "Work")->state, CalendarListing::State::open);
 }
 
 QTEST_GUILESS_MAIN(ThunderbirdCalendarStoreTest)
