@@ -1,5 +1,6 @@
 #include "platform/linux/XdgAutostart.h"
 
+#include "common/BoundedFile.h"
 #include "common/XdgPaths.h"
 
 #include <QDir>
@@ -47,14 +48,14 @@ QString execArgument(const QString& program) {
 
 // Whether the [Desktop Entry] group of the file says the entry is switched off.
 bool isSwitchedOff(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Desktop files are a few hundred bytes; a pipe, a device or a stray huge file reads as off.
+    const BoundedFile::Contents contents = BoundedFile::read(path, 256 * 1024);
+    if (!contents.bytes) {
         return true;
     }
     bool inEntry = false;
-    // Desktop files are small; a stray huge file is not read past this.
-    for (int lines = 0; !file.atEnd() && lines < 1000; ++lines) {
-        const QString line = QString::fromUtf8(file.readLine(4096)).trimmed();
+    for (const QByteArray& bytes : contents.bytes->split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QLatin1String("[Desktop Entry]");
             continue;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class XdgAutostartTest : public QObject {
@@ -114,12 +115,20 @@ void XdgAutostartTest::switchedOffEntriesReadAsOff_data() {
     QTest::newRow("disabled for GNOME") << head + "X-GNOME-Autostart-enabled=false\n" << false;
     // Keys of other groups are not the entry's.
     QTest::newRow("hidden in another group") << head + "[Desktop Action quit]\nHidden=true\n" << true;
+    // Made as a named pipe with no writer, which held the settings in open().
+    QTest::newRow("a pipe") << QByteArray() << false;
 }
 
 void XdgAutostartTest::switchedOffEntriesReadAsOff() {
     QFETCH(QByteArray, text);
     QFETCH(bool, enabled);
-    writeEntry(userFolder(), text);
+    if (text.isEmpty()) {
+        QVERIFY(QDir().mkpath(userFolder()));
+        const QString entry = userFolder() + QStringLiteral("/app.wendrel.Wendrel.desktop");
+        QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+    } else {
+        writeEntry(userFolder(), text);
+    }
     QCOMPARE(autostart().isEnabled(), enabled);
 }
 
