@@ -66,7 +66,7 @@ ThunderbirdSnapshot read(const QString& home, bool withEvents,
         }
         QStringList wanted;
         for (const ThunderbirdCalendarEntry& entry : prefs.calendars) {
-            if (entry.isStoredInProfile() && !entry.disabled) {
+            if (entry.mayBeStoredInProfile() && !entry.disabled) {
                 wanted.append(entry.id);
             }
         }
@@ -110,7 +110,7 @@ ThunderbirdSnapshot read(const QString& home, bool withEvents,
             listing.color = entry.color;
             if (entry.disabled) {
                 listing.state = CalendarListing::State::notIncluded;
-            } else if (!entry.isStoredInProfile()) {
+            } else if (!entry.isStoredInProfile() && !(withEvents && texts.contains(entry.id))) {
                 listing.state = CalendarListing::State::failed;
                 listing.problem =
                     QStringLiteral("no offline copy (switch on Offline Support for it in Thunderbird)");
@@ -141,7 +141,7 @@ QStringList calendarNames(const QString& home) {
         const ThunderbirdPrefs prefs =
             ThunderbirdPrefs::read(QDir(profile.folder).filePath(QStringLiteral("prefs.js")));
         for (const ThunderbirdCalendarEntry& entry : prefs.calendars) {
-            if (entry.isStoredInProfile() && !entry.disabled) {
+            if (entry.mayBeStoredInProfile() && !entry.disabled) {
                 names.append(QStringLiteral("%1 — %2").arg(entry.name.isEmpty() ? entry.id : entry.name,
                                                            accountOf(profile)));
             }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // One calendar of a Thunderbird profile's calendar registry (its "calendar.registry.<id>.*" preferences).
 struct ThunderbirdCalendarEntry {
@@ -17,12 +18,17 @@ struct ThunderbirdCalendarEntry {
     QString uri;
     // Switched off in Thunderbird's calendar list.
     bool disabled = false;
-    // A network calendar whose offline copy Thunderbird keeps ("Offline Support").
-    bool cacheEnabled = false;
+    // Whether Thunderbird keeps an offline copy of a network calendar ("Offline Support"); absent when the
+    // profile does not say.
+    std::optional<bool> cacheEnabled;
 
     bool isLocal() const { return type == QLatin1String("storage"); }
     // Whether its events are in the profile's calendar database.
-    bool isStoredInProfile() const { return isLocal() || cacheEnabled; }
+    bool isStoredInProfile() const { return isLocal() || cacheEnabled.value_or(false); }
+    // Whether the database may hold its events: a network calendar whose offline support is not
+    // mentioned may have an offline copy, one with offline support switched off keeps none that is kept
+    // up to date.
+    bool mayBeStoredInProfile() const { return isLocal() || cacheEnabled.value_or(true); }
 
     bool operator==(const ThunderbirdCalendarEntry&) const = default;
 };

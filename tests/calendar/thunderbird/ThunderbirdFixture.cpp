@@ -266,13 +266,16 @@ bool writeStandardCalendars(const QString& databasePath, int schemaVersion, bool
     deleted.offlineJournal = 4;
     Event standup = event(QStringLiteral("team"), QStringLiteral("standup@example.com"),
                           QStringLiteral("Standup"), utc(2025, 3, 18, 8, 30), utc(2025, 3, 18, 8, 45));
+    // Left from when the calendar had offline support.
+    Event stale = event(QStringLiteral("remote"), QStringLiteral("stale@example.com"),
+                        QStringLiteral("Stale"), utc(2025, 3, 18, 11), utc(2025, 3, 18, 12));
     Event forgotten = event(QStringLiteral("old"), QStringLiteral("forgotten@example.com"),
                             QStringLiteral("Forgotten"), utc(2025, 3, 18, 12), utc(2025, 3, 18, 13));
 
     const bool written =
         execute(db, "BEGIN") && insertEvent(db, sync) && insertEvent(db, moved) && insertEvent(db, pitch) &&
         insertEvent(db, review) && insertEvent(db, offsite) && insertEvent(db, deleted) &&
-        insertEvent(db, standup) && insertEvent(db, forgotten) &&
+        insertEvent(db, standup) && insertEvent(db, forgotten) && insertEvent(db, stale) &&
         insertRecurrence(db, work, sync.id, QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=6;BYDAY=MO")) &&
         insertRecurrence(db, work, sync.id, QStringLiteral("EXDATE;TZID=Europe/Berlin:20250324T100000")) &&
         insertAttendee(db, work, sync.id, std::nullopt,
@@ -307,13 +310,13 @@ QStringList standardPrefs() {
         QStringLiteral(R"("calendar.registry.team.name", "Team \"Core\"")"),
         QStringLiteral(R"("calendar.registry.team.type", "caldav")"),
         QStringLiteral(R"("calendar.registry.team.uri", "https://dav.example.com/cal/team/")"),
-        QStringLiteral(R"("calendar.registry.team.cache.enabled", true)"),
         QStringLiteral(R"("calendar.registry.old.name", "Old")"),
         QStringLiteral(R"("calendar.registry.old.type", "storage")"),
         QStringLiteral(R"("calendar.registry.old.disabled", true)"),
         QStringLiteral(R"("calendar.registry.remote.name", "Remote")"),
         QStringLiteral(R"("calendar.registry.remote.type", "caldav")"),
         QStringLiteral(R"("calendar.registry.remote.uri", "https://dav.example.com/cal/remote/")"),
+        QStringLiteral(R"("calendar.registry.remote.cache.enabled", false)"),
         QStringLiteral(R"("mail.identity.id1.useremail", "me@example.com")"),
         QStringLiteral(R"("mail.identity.id1.fullName", "Me")"),
     };

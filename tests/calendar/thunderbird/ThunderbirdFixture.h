@@ -50,9 +50,10 @@ bool insertProperty(sqlite3* db, const QString& calendarId, const QString& itemI
 //   times, with 2025-03-24 removed and 2025-04-07 moved to Tuesday 2025-04-08 11:00 (the clocks change on
 //   2025-03-30); "Vendor pitch" on 2025-03-18 14:00 UTC, declined by me@example.com; "Review" on
 //   2025-03-19 09:00 UTC, cancelled; "Offsite", all day on 2025-03-20; a deleted offline record.
-// - "team" (CalDAV with offline copy, "Team"): "Standup" on 2025-03-18 08:30 UTC.
+// - "team" (CalDAV, "Team \"Core\"", its offline support not mentioned in prefs.js): "Standup" on
+//   2025-03-18 08:30 UTC.
 // - "old" (local, switched off in Thunderbird, "Old"): "Forgotten" on 2025-03-18 12:00 UTC.
-// - "remote" (CalDAV without offline copy, "Remote").
+// - "remote" (CalDAV with offline support switched off, "Remote"): "Stale", left from before.
 // And the prefs.js lines that register them, with me@example.com as the mail identity.
 bool writeStandardCalendars(const QString& databasePath, int schemaVersion, bool wal = false);
 QStringList standardPrefs();

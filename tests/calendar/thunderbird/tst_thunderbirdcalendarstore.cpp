@@ -113,17 +113,22 @@ QString ThunderbirdCalendarStoreTest::makeProfile() {
 void ThunderbirdCalendarStoreTest::readsEachSchemaVersion_data() {
     QTest::addColumn<int>("schemaVersion");
     QTest::addColumn<bool>("wal");
-    // Version 22 is what Thunderbird 68 and 78 wrote (2019-2021); 23 is every version since.
-    QTest::newRow("schema 22") << 22 << false;
-    QTest::newRow("schema 23") << 23 << false;
-    QTest::newRow("schema 23, write-ahead log") << 23 << true;
+    QTest::addColumn<QString>("database");
+    // Version 22 is what Thunderbird 68 and 78 wrote (2019-2021); 23 is every version since. Older
+    // versions kept the offline copies of network calendars in cache.sqlite.
+    QTest::newRow("schema 22") << 22 << false << "local.sqlite";
+    QTest::newRow("schema 22, cache.sqlite") << 22 << false << "cache.sqlite";
+    QTest::newRow("schema 23") << 23 << false << "local.sqlite";
+    QTest::newRow("schema 23, write-ahead log") << 23 << true << "local.sqlite";
 }
 
 void ThunderbirdCalendarStoreTest::readsEachSchemaVersion() {
     QFETCH(int, schemaVersion);
     QFETCH(bool, wal);
+    QFETCH(QString, database);
     makeProfile();
-    QVERIFY(ThunderbirdFixture::writeStandardCalendars(databasePath(), schemaVersion, wal));
+    QVERIFY(ThunderbirdFixture::writeStandardCalendars(
+        QFileInfo(databasePath()).dir().filePath(database), schemaVersion, wal));
     auto store = makeStore();
     QVERIFY(waitUntilSettled(*store));
     QVERIFY2(log_.isEmpty(), qPrintable(log_.join('\n')));
