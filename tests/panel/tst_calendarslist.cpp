@@ -5,6 +5,7 @@
 #include "panel/ui/PanelViews.h"
 #include "ui/QmlEngineSetup.h"
 
+#include <QColor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -55,6 +56,7 @@ class CalendarsListTest : public QObject {
 private slots:
     void desktopRowsIncludeAndHide();
     void sourceRowsFollowTheSetting();
+    void thunderbirdRowsShowTheirColourAndSwitchOn();
 };
 
 void CalendarsListTest::desktopRowsIncludeAndHide() {
@@ -167,6 +169,55 @@ void CalendarsListTest::sourceRowsFollowTheSetting() {
                       remove->mapToScene(QPointF(remove->width() / 2, remove->height() / 2)).toPoint());
     QCOMPARE(settings.calendarSources(), QStringList{QStringLiteral("https://example.com/team.ics")});
     QTRY_COMPARE(shown(QStringLiteral("calendarSource")).size(), 1);
+}
+
+// Thunderbird's calendars show before they are read; ticking one reads it, and its colour shows.
+void CalendarsListTest::thunderbirdRowsShowTheirColourAndSwitchOn() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MemorySettings settings;
+    settings.setDesktopCalendars(true);
+    auto* sources = new CalendarSourcesModel(settings, folder.path(), {}, {});
+    const std::unique_ptr<CalendarSourcesModel> owner(sources);
+    sources->setDesktopCalendars(new DesktopCalendarsModel(settings, [] {
+        CalendarListing thunderbird = desktopCalendar("profile/work", "Work in Thunderbird");
+        thunderbird.origin = CalendarListing::Origin::thunderbird;
+        thunderbird.account = QStringLiteral("Thunderbird (default-release)");
+        thunderbird.color = QStringLiteral("#3366cc");
+        return QList<CalendarListing>{desktopCalendar("home-uid", "Home"), thunderbird};
+    }));
+
+    QQmlEngine engine;
+    setUpQmlEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Wendrel.Panel\nCalendarsList { width: 300 }\n", QUrl());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(sources)}}));
+    auto* list = qobject_cast<QQuickItem*>(made.get());
+    QVERIFY2(list, qPrintable(component.errorString()));
+    QQuickWindow window;
+    window.resize(320, 600);
+    list->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QList<QQuickItem*> rows;
+    collect(window.contentItem(), QStringLiteral("desktopCalendar"), rows);
+    QCOMPARE(rows.size(), 2);
+    QList<QQuickItem*> colours;
+    collect(rows.at(0), QStringLiteral("calendarColor"), colours);
+    QVERIFY(colours.isEmpty());
+    collect(rows.at(1), QStringLiteral("calendarColor"), colours);
+    QCOMPARE(colours.size(), 1);
+    QCOMPARE(colours.first()->property("color").value<QColor>(), QColor(0x33, 0x66, 0xcc));
+
+    QQuickItem* work = checkBoxOf(rows.at(1));
+    QCOMPARE(work->property("checked").toBool(), false);
+    QTest::mouseClick(&window, Qt::LeftButton, {},
+                      work->mapToScene(QPointF(8, work->height() / 2)).toPoint());
+    QVERIFY(settings.thunderbirdCalendars());
+    QVERIFY(settings.excludedThunderbirdCalendars().isEmpty());
+    QTRY_COMPARE(checkBoxOf(rows.at(1))->property("checked").toBool(), true);
 }
 
 QTEST_MAIN(CalendarsListTest)
