@@ -9,13 +9,13 @@ constexpr const char* programName = "wendrel-effect-host";
 
 } // namespace
 
-EffectHostProcess::EffectHostProcess(QString program, QObject* parent)
+EffectHostProcess::EffectHostProcess(QString program, int lingerMilliseconds, QObject* parent)
     : QObject(parent)
     , program_(program.isEmpty() ? defaultProgram() : std::move(program)) {
     watchdog_.setInterval(healthCheckInterval);
     connect(&watchdog_, &QTimer::timeout, this, &EffectHostProcess::checkHealth);
     linger_.setSingleShot(true);
-    linger_.setInterval(lingerSeconds * 1000);
+    linger_.setInterval(lingerMilliseconds);
     connect(&linger_, &QTimer::timeout, this, [this] { endProcess(Ending::close); });
 }
 

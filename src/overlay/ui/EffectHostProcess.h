@@ -26,7 +26,8 @@ public:
 
     // `program` defaults to the effects process beside this program's executable, or the one named by
     // WENDREL_EFFECT_HOST.
-    explicit EffectHostProcess(QString program = {}, QObject* parent = nullptr);
+    explicit EffectHostProcess(QString program = {}, int lingerMilliseconds = lingerSeconds * 1000,
+                               QObject* parent = nullptr);
     ~EffectHostProcess() override;
 
     static QString defaultProgram();
