@@ -37,6 +37,8 @@ public:
         return found == memoryCopies_.constEnd() ? std::nullopt : std::optional<QByteArray>(*found);
     }
     void setTimeout(int milliseconds) { timeoutMilliseconds_ = milliseconds; }
+    // Whether Qt dropped the header of an HTTP answer as too large or malformed, once it has come.
+    static bool headerWasDropped(const QNetworkReply& reply);
     // The answer that has just replaced the copy of the link, as read to check it, so that it is not read
     // again; only while finished() is emitted for a changed copy (nothing otherwise).
     std::shared_ptr<const IcsCalendar> parsedCopy(const QUrl& url) const { return parsedCopies_.value(url); }
@@ -51,8 +53,6 @@ private:
     static constexpr const char* abortReasonProperty = "wendrelAbortReason";
 
     static QString largeAnswer();
-    // Whether Qt dropped the header of an HTTP answer as too large or malformed.
-    static bool headerWasDropped(const QNetworkReply& reply);
     void abortWith(QNetworkReply* reply, const QString& reason);
     void handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName);
     QString failureReason(int error) const;

@@ -1,5 +1,6 @@
 #include "calendar/ics/CalendarLinkCheck.h"
 
+#include "calendar/ics/CalendarFeedFetcher.h"
 #include "calendar/ics/IcsCalendar.h"
 
 #include <QNetworkReply>
@@ -36,11 +37,19 @@ void CalendarLinkCheck::check(const QUrl& url, Completion done) {
             reply->abort();
         }
     });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        if (CalendarFeedFetcher::headerWasDropped(*reply)) {
+            reply->setProperty("headerDropped", true);
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, done] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->property("tooLarge").toBool()) {
             done(QStringLiteral("the answer is larger than %1 MB").arg(maximumBytes / (1024 * 1024)));
+        } else if (reply->property("headerDropped").toBool()) {
+            done(QStringLiteral("the answer's header cannot be read (too large or malformed)"));
         } else if (status != 0 && (status < 200 || status > 299)) {
             done(QStringLiteral("the server answered HTTP %1").arg(status));
         } else if (reply->error() != QNetworkReply::NoError) {

@@ -171,15 +171,23 @@ void CalendarSourcesModelTest::refusedLinksAreNotStored_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<QByteArray>("headers");
     QTest::newRow("404") << QStringLiteral("/missing.ics?key=s3cret") << 404 << QByteArray("not here")
-                         << QStringLiteral("Not added: the server answered HTTP 404");
+                         << QStringLiteral("Not added: the server answered HTTP 404") << QByteArray();
     QTest::newRow("not a calendar") << QStringLiteral("/page.ics?key=s3cret") << 200
                                     << QByteArray("<html></html>")
                                     << QStringLiteral(
-                                           "Not added: the answer is not a calendar (iCalendar) file");
+                                           "Not added: the answer is not a calendar (iCalendar) file")
+                                    << QByteArray();
     QTest::newRow("not a link") << QStringLiteral("ftp") << 0 << QByteArray()
                                 << QStringLiteral(
-                                       "Not a link: it must start with http://, https:// or webcal://");
+                                       "Not a link: it must start with http://, https:// or webcal://")
+                                << QByteArray();
+    // Qt drops a header this large and reads the answer as if it had none.
+    QTest::newRow("header too large")
+        << QStringLiteral("/big-header.ics?key=s3cret") << 200 << calendarText
+        << QStringLiteral("Not added: the answer's header cannot be read (too large or malformed)")
+        << "X-Padding: " + QByteArray(300 * 1024, 'a') + "\r\n";
 }
 
 void CalendarSourcesModelTest::refusedLinksAreNotStored() {
@@ -187,9 +195,11 @@ void CalendarSourcesModelTest::refusedLinksAreNotStored() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(QString, problem);
+    QFETCH(QByteArray, headers);
     TinyHttpServer server;
     server.status = status;
     server.body = body;
+    server.headers = headers;
     const auto model = makeModel();
     QSignalSpy problems(model.get(), &CalendarSourcesModel::linkProblemChanged);
 
@@ -205,6 +215,7 @@ void CalendarSourcesModelTest::refusedLinksAreNotStored() {
     // A good link afterwards clears the reason.
     server.status = 200;
     server.body = calendarText;
+    server.headers.clear();
     model->addLink(server.url(QStringLiteral("/good.ics")));
     QTRY_VERIFY(!model->checking());
     QVERIFY(model->linkProblem().isEmpty());
