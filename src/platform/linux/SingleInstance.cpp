@@ -1,6 +1,8 @@
 #include "platform/linux/SingleInstance.h"
 
 #include "common/AppIdentity.h"
+#include "common/PrivateFiles.h"
+#include "common/XdgPaths.h"
 
 #include <QDBusMessage>
 #include <QDir>
@@ -9,6 +11,9 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +56,15 @@ QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments)
     return call;
 }
 
+// Whether the process at the other end of the connected local socket runs as this user.
+bool peerIsThisUser(qintptr descriptor) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return descriptor >= 0 &&
+           ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           size == sizeof credentials && credentials.uid == ::geteuid();
+}
+
 // The object a later start calls on the session bus.
 class ActivationObject final : public QObject {
     Q_OBJECT
@@ -83,8 +97,44 @@ QString SingleInstance::defaultLockPath() {
     if (!runtimeFolder.isEmpty()) {
         return QDir(runtimeFolder).filePath(QStringLiteral("wendrel"));
     }
-    // The temporary folder is shared by every user of the computer.
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("wendrel-%1").arg(::getuid()));
+    // The temporary folder is shared by every user of the computer: a folder of the user's own in it.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("wendrel-%1/wendrel").arg(::geteuid()));
+}
+
+bool SingleInstance::isOwnFolder(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat status {};
+    return ::lstat(name.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+std::optional<QString> SingleInstance::ownLockPath() {
+    if (ownLockPath_) {
+        return *ownLockPath_;
+    }
+    const QString folder = QFileInfo(lockPath_).path();
+    if (isOwnFolder(folder)) {
+        ownLockPath_ = lockPath_;
+        return lockPath_;
+    }
+    const QString cacheFolder = XdgPaths::wendrelCacheFolder();
+    if (PrivateFiles::makeFolder(cacheFolder) && isOwnFolder(cacheFolder)) {
+        const QString fallback = QDir(cacheFolder).filePath(QFileInfo(lockPath_).fileName());
+        log_(QStringLiteral(
+                 "Single instance: %1 is not a folder of your own that only you may enter; using %2.lock")
+                 .arg(folder, fallback));
+        ownLockPath_ = fallback;
+        return fallback;
+    }
+    log_(QStringLiteral(
+             "Single instance: neither %1 nor %2 is a folder of your own that only you may enter; a "
+             "second Wendrel could start")
+             .arg(folder, cacheFolder));
+    ownLockPath_ = std::optional<QString>();
+    return std::nullopt;
 }
 
 bool SingleInstance::claim() {
@@ -137,8 +187,13 @@ std::optional<bool> SingleInstance::claimBusName() {
 }
 
 bool SingleInstance::claimLockFile() {
+    const std::optional<QString> lockPath = ownLockPath();
+    if (!lockPath) {
+        guard_ = Guard::none;
+        return true;
+    }
     guard_ = Guard::lockFile;
-    lock_ = std::make_unique<QLockFile>(lockPath_ + QStringLiteral(".lock"));
+    lock_ = std::make_unique<QLockFile>(*lockPath + QStringLiteral(".lock"));
     // Held for as long as Wendrel runs: only a dead owner makes the lock stale, never its age.
     lock_->setStaleLockTime(std::chrono::milliseconds::zero());
     if (!lock_->tryLock(std::chrono::milliseconds::zero())) {
@@ -146,14 +201,14 @@ bool SingleInstance::claimLockFile() {
             return false;
         }
         log_(QStringLiteral("Single instance: cannot create %1.lock (%2); a second Wendrel could start")
-                 .arg(lockPath_, lock_->error() == QLockFile::PermissionError
+                 .arg(*lockPath, lock_->error() == QLockFile::PermissionError
                                      ? QStringLiteral("permission denied")
                                      : QStringLiteral("unknown error")));
         lock_.reset();
         guard_ = Guard::none;
         return true;
     }
-    const QString socketPath = lockPath_ + QStringLiteral(".socket");
+    const QString socketPath = *lockPath + QStringLiteral(".socket");
     // We hold the lock, so a socket already there was left by a Wendrel that died.
     QLocalServer::removeServer(socketPath);
     server_ = new QLocalServer(this);
@@ -168,6 +223,12 @@ bool SingleInstance::claimLockFile() {
 
 void SingleInstance::acceptLocalRequests() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Only this user's own starts may ask.
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         socket->setReadBufferSize(longestRequest + 1);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answerLocalRequest(socket); });
@@ -249,7 +310,14 @@ bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
         finished = true;
         loop.quit();
     };
-    connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(requestWord(request)); });
+    connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        // Only a Wendrel of this user's is asked, and only its answer counts.
+        if (!peerIsThisUser(socket.socketDescriptor())) {
+            socket.abort();
+            return;
+        }
+        socket.write(requestWord(request));
+    });
     connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         answer += socket.read(activateAnswer.size() - answer.size());
         if (answer.size() >= activateAnswer.size()) {
@@ -260,7 +328,11 @@ bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
     connect(&socket, &QLocalSocket::errorOccurred, &loop, finish);
     QTimer::singleShot(answerTimeout, &loop, finish);
 
-    socket.connectToServer(lockPath_ + QStringLiteral(".socket"));
+    const std::optional<QString> lockPath = ownLockPath();
+    if (!lockPath) {
+        return false;
+    }
+    socket.connectToServer(*lockPath + QStringLiteral(".socket"));
     if (!finished && socket.state() != QLocalSocket::UnconnectedState) {
         loop.exec();
     }
@@ -272,7 +344,7 @@ bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
             return false;
         }
         log_(QStringLiteral("Single instance: the running Wendrel did not answer on %1.socket (%2)")
-                 .arg(lockPath_, socket.errorString()));
+                 .arg(*lockPath, socket.errorString()));
         return false;
     }
     return true;

@@ -18,8 +18,11 @@ class QLocalSocket;
 // window instead.
 //
 // Without a session bus the first start holds the lock file `<lockPath>.lock` instead and listens on the
-// socket `<lockPath>.socket` beside it, reachable only by the user, for one request word of a fixed few. A
-// lock left by a process that died is taken over, and its socket replaced.
+// socket `<lockPath>.socket` beside it, for one request word of a fixed few. Their folder must be the
+// user's own: a folder (not a link) of the user's that no one else may enter, made so when missing; any
+// other user could plant a lock and a socket there that would keep every start from running, so another
+// folder is taken instead: Wendrel's cache folder. Both ends of the socket check that the other is the
+// same user. A lock left by a process that died is taken over, and its socket replaced.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +38,12 @@ public:
                             const QString& lockPath = defaultLockPath(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // "wendrel" in $XDG_RUNTIME_DIR, else "wendrel-<user id>" in the temporary folder; without extension.
+    // "wendrel" in $XDG_RUNTIME_DIR, else in the folder "wendrel-<user id>" of the temporary folder; without
+    // extension.
     static QString defaultLockPath();
+    // Whether `folder` is one of the user's own that no one else may enter (looked at, not followed, when it
+    // is a link); made 0700 first when missing.
+    static bool isOwnFolder(const QString& folder);
 
     // Whether this process is the first start and now holds the name or the lock. Also true when neither
     // the bus nor the lock file works (logged), so that Wendrel still starts.
@@ -61,6 +68,9 @@ private:
 
     std::optional<bool> claimBusName();
     bool claimLockFile();
+    // The lock path in a folder of the user's own: lockPath_, else one in Wendrel's cache folder; nothing
+    // (logged once) when neither is.
+    std::optional<QString> ownLockPath();
     bool activateOverBus(Request request, bool logFailure);
     bool activateOverSocket(Request request, bool logFailure);
     void acceptLocalRequests();
@@ -69,6 +79,7 @@ private:
     Logger log_;
     QDBusConnection bus_;
     QString lockPath_;
+    std::optional<std::optional<QString>> ownLockPath_;
     Guard guard_ = Guard::none;
     bool primary_ = false;
     QObject* busObject_ = nullptr;

@@ -4,24 +4,112 @@
 #include "platform/linux/SingleInstance.h"
 #include "support/PrivateBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 enum class Guard { sessionBus, lockFile };
 enum class Leaving { releases, isDestroyed };
+// How the folder of the lock and socket in the shared temporary folder was planted by someone else.
+enum class Planted { besideOtherUsers, folderOpenToAll, linkedFolder, folderOfAnotherUser };
+
+// A user that is not the one running the tests, for what only root can do.
+constexpr uid_t someoneElse = 65534;
+
+// In a child process run as someoneElse: listens on `path` (bound before giving up root) and answers
+// "ok\n" to the first request. Only async-signal-safe calls after fork(). Returns the child's id.
+pid_t answerAsSomeoneElse(const QByteArray& path) {
+    const pid_t child = ::fork();
+    if (child != 0) {
+        return child;
+    }
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (listening < 0 || ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::setgid(someoneElse) != 0 || ::setuid(someoneElse) != 0 || ::listen(listening, 1) != 0) {
+        ::_exit(2);
+    }
+    const int connection = ::accept(listening, nullptr, nullptr);
+    char request[64];
+    if (connection < 0 || ::read(connection, request, sizeof request) <= 0) {
+        ::_exit(3);
+    }
+    const ssize_t written = ::write(connection, "ok\n", 3);
+    ::_exit(written == 3 ? 0 : 4);
+}
+
+// In a child process run as someoneElse: connects to `path`, asks to be shown and exits with 1 when
+// the answer is "ok\n", 0 when there is none within three seconds.
+pid_t askAsSomeoneElse(const QByteArray& path) {
+    const pid_t child = ::fork();
+    if (child != 0) {
+        return child;
+    }
+    if (::setgid(someoneElse) != 0 || ::setuid(someoneElse) != 0) {
+        ::_exit(2);
+    }
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    if (connection < 0 || ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::_exit(3);
+    }
+    if (::write(connection, "activate\n", 9) != 9) {
+        ::_exit(4);
+    }
+    pollfd answer{connection, POLLIN, 0};
+    char reply[3] = {};
+    if (::poll(&answer, 1, 3000) == 1 && ::read(connection, reply, 3) == 3 && reply[0] == 'o' &&
+        reply[1] == 'k') {
+        ::_exit(1);
+    }
+    ::_exit(0);
+}
+
+// Waits for the child, handling events meanwhile; its exit code, or -1.
+int exitCodeOf(pid_t child) {
+    int status = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > 10000) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Guard)
 Q_DECLARE_METATYPE(Leaving)
+Q_DECLARE_METATYPE(Planted)
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -41,6 +129,10 @@ private slots:
     void socketIsOnlyForTheUser();
     void socketAnswersOnlyTheRequestWord_data();
     void socketAnswersOnlyTheRequestWord();
+    void lockPlantedInASharedFolderIsNotObeyed_data();
+    void lockPlantedInASharedFolderIsNotObeyed();
+    void socketAnswersOnlyTheSameUser();
+    void answerOfAnotherUserDoesNotCount();
 
 private:
     static void addGuardRows();
@@ -257,6 +349,126 @@ void SingleInstanceTest::socketAnswersOnlyTheRequestWord() {
     QVERIFY(closed.wait(5000)); // well before the time a silent caller gets
     QCOMPARE(client.readAll(), answer);
     QCOMPARE(asked.count(), activations);
+}
+
+void SingleInstanceTest::lockPlantedInASharedFolderIsNotObeyed_data() {
+    QTest::addColumn<Planted>("planted");
+    QTest::newRow("lock and socket beside other users'") << Planted::besideOtherUsers;
+    QTest::newRow("folder others may enter") << Planted::folderOpenToAll;
+    QTest::newRow("folder that is a link") << Planted::linkedFolder;
+    QTest::newRow("folder of another user") << Planted::folderOfAnotherUser;
+}
+
+// Without a session bus and XDG_RUNTIME_DIR, another user of the computer planted a lock naming a live
+// Wendrel and a socket that answers: every start gave up and no alert ever came.
+void SingleInstanceTest::lockPlantedInASharedFolderIsNotObeyed() {
+    QFETCH(Planted, planted);
+    if (planted == Planted::folderOfAnotherUser && ::geteuid() != 0) {
+        QSKIP("only root can make a folder of another user's");
+    }
+    const QString shared = runtime_->filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(runtime_->filePath(QStringLiteral("cache"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("TMPDIR", savedTemporary);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("XDG_CACHE_HOME", savedCache);
+    });
+
+    const QString userFolder = shared + QStringLiteral("/wendrel-%1").arg(::geteuid());
+    QString plantedPath = userFolder + QStringLiteral("/wendrel");
+    switch (planted) {
+    case Planted::besideOtherUsers:
+        plantedPath = userFolder; // where the lock and socket of every user used to be
+        break;
+    case Planted::folderOpenToAll:
+        QVERIFY(QDir().mkpath(userFolder));
+        QVERIFY(::chmod(QFile::encodeName(userFolder).constData(), 0777) == 0);
+        break;
+    case Planted::linkedFolder: {
+        const QString elsewhere = runtime_->filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0700) == 0);
+        QVERIFY(QFile::link(elsewhere, userFolder));
+        break;
+    }
+    case Planted::folderOfAnotherUser:
+        QVERIFY(QDir().mkpath(userFolder));
+        QVERIFY(::chmod(QFile::encodeName(userFolder).constData(), 0700) == 0);
+        break;
+    }
+    // A live process holds the lock; the socket answers every request.
+    QLockFile plantedLock(plantedPath + QStringLiteral(".lock"));
+    QVERIFY(plantedLock.tryLock(0));
+    QLocalServer answering;
+    QVERIFY(answering.listen(plantedPath + QStringLiteral(".socket")));
+    int asked = 0;
+    connect(&answering, &QLocalServer::newConnection, &answering, [&] {
+        while (QLocalSocket* socket = answering.nextPendingConnection()) {
+            ++asked;
+            socket->write("ok\n");
+            socket->disconnectFromServer();
+        }
+    });
+    if (planted == Planted::folderOfAnotherUser) {
+        QVERIFY(::chown(QFile::encodeName(userFolder).constData(), someoneElse, someoneElse) == 0);
+    }
+
+    const auto startWithoutBus = [this] {
+        return std::make_unique<SingleInstance>([this](const QString& line) { logged_.append(line); },
+                                                QDBusConnection(QStringLiteral("no bus")),
+                                                SingleInstance::defaultLockPath());
+    };
+    auto first = startWithoutBus();
+    QCOMPARE(first->claim(), true);
+    QVERIFY(!logged_.filter(QStringLiteral("not a folder of your own")).isEmpty() ||
+            planted == Planted::besideOtherUsers);
+    // A later start asks this one, never the planted socket.
+    QSignalSpy activated(first.get(), &SingleInstance::activationRequested);
+    auto second = startWithoutBus();
+    QVERIFY(!second->claim());
+    QVERIFY(second->activatePrimary());
+    QCOMPARE(activated.count(), 1);
+    QCOMPARE(asked, 0);
+    ::chown(QFile::encodeName(userFolder).constData(), ::geteuid(), ::getegid());
+}
+
+// A socket that another user can reach answers no one but this user.
+void SingleInstanceTest::socketAnswersOnlyTheSameUser() {
+    if (::geteuid() != 0) {
+        QSKIP("only root can connect as another user");
+    }
+    auto first = start(Guard::lockFile);
+    QVERIFY(first->claim());
+    QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
+    // Opened up by hand, as a careless set-up could.
+    QVERIFY(::chmod(QFile::encodeName(runtime_->path()).constData(), 0711) == 0);
+    const QByteArray socket = QFile::encodeName(lockPath() + QStringLiteral(".socket"));
+    QVERIFY(::chmod(socket.constData(), 0777) == 0);
+    QCOMPARE(exitCodeOf(askAsSomeoneElse(socket)), 0);
+    QCOMPARE(asked.count(), 0);
+    ::chmod(QFile::encodeName(runtime_->path()).constData(), 0700);
+}
+
+// A socket of another user's in the user's folder is not the running Wendrel, whatever it answers.
+void SingleInstanceTest::answerOfAnotherUserDoesNotCount() {
+    if (::geteuid() != 0) {
+        QSKIP("only root can answer as another user");
+    }
+    const QByteArray socket = QFile::encodeName(lockPath() + QStringLiteral(".socket"));
+    const pid_t answering = answerAsSomeoneElse(socket);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lockPath() + QStringLiteral(".socket")), 5000);
+    QTest::qWait(100); // until it listens
+    auto command = start(Guard::lockFile);
+    QVERIFY(!command->askRunning(SingleInstance::Request::activate));
+    ::kill(answering, SIGKILL);
+    exitCodeOf(answering);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
