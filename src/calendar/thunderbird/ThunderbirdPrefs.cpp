@@ -1,6 +1,7 @@
 #include "calendar/thunderbird/ThunderbirdPrefs.h"
 
-#include <QFile>
+#include "common/BoundedFile.h"
+
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
@@ -229,9 +230,6 @@ ThunderbirdPrefs ThunderbirdPrefs::parse(const QByteArray& prefsJs) {
 }
 
 ThunderbirdPrefs ThunderbirdPrefs::read(const QString& path) {
-    QFile file(path);
-    if (!file.exists() || file.size() > largestPrefsFile || !file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return parse(file.read(largestPrefsFile));
+    const BoundedFile::Contents contents = BoundedFile::read(path, largestPrefsFile);
+    return contents.bytes ? parse(*contents.bytes) : ThunderbirdPrefs();
 }

@@ -1,7 +1,8 @@
 #include "calendar/thunderbird/ThunderbirdProfiles.h"
 
+#include "common/BoundedFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -102,12 +103,13 @@ QList<ThunderbirdProfile> ThunderbirdProfiles::find(const QString& home) {
     QList<ThunderbirdProfile> found;
     for (const auto& [relative, installation] : installations) {
         const QString root = homeDir.filePath(QString::fromLatin1(relative));
-        QFile file(QDir(root).filePath(QStringLiteral("profiles.ini")));
-        if (!file.exists() || file.size() > largestProfilesFile || !file.open(QIODevice::ReadOnly)) {
+        const BoundedFile::Contents contents =
+            BoundedFile::read(QDir(root).filePath(QStringLiteral("profiles.ini")), largestProfilesFile);
+        if (!contents.bytes) {
             continue;
         }
-        const QByteArray text = file.read(largestProfilesFile);
-        for (const ThunderbirdProfile& profile : parse(text, root, home, QString::fromLatin1(installation))) {
+        for (const ThunderbirdProfile& profile :
+             parse(*contents.bytes, root, home, QString::fromLatin1(installation))) {
             const bool known =
                 std::any_of(found.cbegin(), found.cend(),
                             [&](const ThunderbirdProfile& other) { return other.folder == profile.folder; });
