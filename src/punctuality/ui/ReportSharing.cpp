@@ -1,5 +1,6 @@
 #include "punctuality/ui/ReportSharing.h"
 
+#include "common/PrivateFiles.h"
 #include "common/XdgPaths.h"
 #include "platform/linux/DesktopServices.h"
 #include "platform/linux/PortalShareTargets.h"
@@ -11,7 +12,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QQuickItemGrabResult>
-#include <QSaveFile>
 #include <QTimer>
 #include <cmath>
 
@@ -40,11 +40,11 @@ ShareTargets& targets() {
 // A mail attachment outlives the mail program reading it, so it goes to the cache folder, where the next
 // picture of the same name replaces it.
 QString writeAttachment(const QByteArray& png, const QString& fileName) {
-    const QString folder = QDir(XdgPaths::cacheHome()).filePath(QStringLiteral("Wendrel/share"));
-    QDir().mkpath(folder);
+    const QString folder = XdgPaths::wendrelCacheFolder() + QStringLiteral("/share");
+    PrivateFiles::makeFolder(XdgPaths::wendrelCacheFolder());
+    PrivateFiles::makeFolder(folder);
     const QString path = QDir(folder).filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+    if (!PrivateFiles::save(path, png).isEmpty()) {
         qWarning().noquote() << "Wendrel: the picture for the mail could not be written to" << path;
         return {};
     }
