@@ -7,6 +7,8 @@ option(WENDREL_WARNINGS_AS_ERRORS "Stop the build at the first compiler warning"
 # creates but that never run, so in its optimised builds it stays a warning even then. Clang decides it
 # before optimising, on what the code says.
 function(wendrel_warnings target)
+    # The project's own targets, for the precompiled headers (cmake/BuildSpeed.cmake).
+    set_property(GLOBAL APPEND PROPERTY WENDREL_WARNED_TARGETS ${target})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                              -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                              -Wnull-dereference)

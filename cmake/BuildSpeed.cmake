@@ -1,0 +1,126 @@
+# What keeps a cold build short: the mold linker where it is installed, debug information kept beside the
+# objects in the debug build, the compiler cache, and the standard and Qt headers compiled once per build
+# tree and reused by every target (wendrel_precompile_headers(), called once every target is declared).
+option(WENDREL_FAST_LINKER "Link with mold where it is installed" ON)
+option(WENDREL_PRECOMPILE_HEADERS "Compile the standard and Qt headers once per build tree" ON)
+
+find_program(WENDREL_MOLD mold)
+if(WENDREL_FAST_LINKER AND WENDREL_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# The debug information of each object stays in its .dwo file beside it instead of being copied into
+# every test executable that links it; gdb reads it from there.
+add_compile_options($<$<CONFIG:Debug>:-gsplit-dwarf>)
+
+# GLib's and PulseAudio's compile flags ask for -pthread (which defines _REENTRANT); a precompiled header
+# serves only sources compiled with the same definitions, so every source gets it. The program is threaded
+# through Qt in any case.
+add_compile_options(-pthread)
+
+# The compiler cache cannot tell whether a precompiled header uses __DATE__ or __TIME__, nor see the
+# #defines inside it; these headers use neither, which the sloppiness states. The header is compiled
+# seconds before the sources that use it, hence the mtime and ctime entries.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
+endif()
+
+# The headers most sources include. "gui" serves every target that links Qt Gui, "quick" those that also
+# link Qt Quick. Qt Test's headers are left out: they read each test folder's own definitions.
+set(WENDREL_PCH_GUI_HEADERS
+    <algorithm> <array> <chrono> <cmath> <cstdint> <functional> <map> <memory> <optional> <utility>
+    <variant> <vector>
+    <QByteArray> <QColor> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QElapsedTimer> <QFile>
+    <QFileInfo> <QGuiApplication> <QHash> <QImage> <QJsonArray> <QJsonDocument> <QJsonObject>
+    <QLinearGradient> <QList> <QObject> <QPainter> <QPainterPath> <QPointer> <QProcess> <QRectF>
+    <QRegularExpression> <QSaveFile> <QScreen> <QSet> <QString> <QStringList> <QTemporaryDir> <QTimer>
+    <QUrl> <QVariant> <QVariantMap>)
+set(WENDREL_PCH_QUICK_HEADERS
+    ${WENDREL_PCH_GUI_HEADERS}
+    <QQmlComponent> <QQmlContext> <QQmlEngine> <QQuickItem> <QQuickPaintedItem> <QQuickWindow>
+    <QtQml/qqmlregistration.h>)
+
+# wendrel_precompile_headers()
+#
+# Called at the end of the top CMakeLists.txt: every target that went through wendrel_warnings() reuses
+# the precompiled headers of the richest set whose Qt modules it links, directly or through its
+# libraries. The headers are compiled by two object libraries of their own, with the same options.
+function(wendrel_precompile_headers)
+    if(NOT WENDREL_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    set(empty_source ${CMAKE_BINARY_DIR}/generated/wendrel_pch.cpp)
+    file(CONFIGURE OUTPUT ${empty_source} CONTENT "// Compiles the precompiled headers only.\n")
+
+    add_library(wendrel_pch_gui OBJECT ${empty_source})
+    target_link_libraries(wendrel_pch_gui PRIVATE Qt6::Core Qt6::Gui)
+    target_precompile_headers(wendrel_pch_gui PRIVATE ${WENDREL_PCH_GUI_HEADERS})
+
+    add_library(wendrel_pch_quick OBJECT ${empty_source})
+    target_link_libraries(wendrel_pch_quick PRIVATE Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+    target_precompile_headers(wendrel_pch_quick PRIVATE ${WENDREL_PCH_QUICK_HEADERS})
+
+    foreach(host wendrel_pch_gui wendrel_pch_quick)
+        wendrel_warnings(${host})
+        set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    endforeach()
+
+    get_property(targets GLOBAL PROPERTY WENDREL_WARNED_TARGETS)
+    foreach(target IN LISTS targets)
+        if(target MATCHES "^wendrel_pch_")
+            continue()
+        endif()
+        _wendrel_linked_targets(${target} linked)
+        if("Qt6::Quick" IN_LIST linked)
+            target_precompile_headers(${target} REUSE_FROM wendrel_pch_quick)
+        elseif("Qt6::Gui" IN_LIST linked)
+            target_precompile_headers(${target} REUSE_FROM wendrel_pch_gui)
+        endif()
+    endforeach()
+endfunction()
+
+# Every target <target> links, directly or through the libraries it links, as far as they are targets.
+function(_wendrel_linked_targets target out)
+    set(seen)
+    set(pending ${target})
+    while(pending)
+        list(POP_FRONT pending current)
+        if(NOT TARGET ${current} OR current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND pending ${aliased})
+        endif()
+        get_target_property(type ${current} TYPE)
+        set(libraries)
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND libraries ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND libraries ${interface})
+        endif()
+        foreach(library IN LISTS libraries)
+            # $<LINK_ONLY:name> and other wrappers around a plain name.
+            string(REGEX REPLACE "^\\$<[A-Z_]+:([^$<>]+)>$" "\\1" library "${library}")
+            if(TARGET ${library})
+                list(APPEND pending ${library})
+            endif()
+        endforeach()
+    endwhile()
+    # Qt's versionless names: Qt6::Quick and Qt::Quick are the same library.
+    set(names)
+    foreach(name IN LISTS seen)
+        string(REGEX REPLACE "^Qt::" "Qt6::" name ${name})
+        list(APPEND names ${name})
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
