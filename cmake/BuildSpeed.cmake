@@ -3,6 +3,7 @@
 # tree and reused by every target (wendrel_precompile_headers(), called once every target is declared).
 option(WENDREL_FAST_LINKER "Link with mold where it is installed" ON)
 option(WENDREL_PRECOMPILE_HEADERS "Compile the standard and Qt headers once per build tree" ON)
+option(WENDREL_UNITY_BUILD "Compile the sources of each library in batches of eight" ON)
 
 find_program(WENDREL_MOLD mold)
 if(WENDREL_FAST_LINKER AND WENDREL_MOLD)
@@ -43,15 +44,71 @@ set(WENDREL_PCH_QUICK_HEADERS
     <QQmlComponent> <QQmlContext> <QQmlEngine> <QQuickItem> <QQuickPaintedItem> <QQuickWindow>
     <QtQml/qqmlregistration.h>)
 
-# wendrel_precompile_headers()
+# Sources that compile on their own rather than in their library's batch: a name in their anonymous
+# namespace is another source's too. Sources that #undef a macro (Qt's "signals" before a GLib header)
+# are found by themselves.
+# The program's commands (src/cli/) each register themselves through a variable of the same name.
+set(WENDREL_UNITY_SEPARATE_TARGETS wendrel)
+set(WENDREL_UNITY_SEPARATE_SOURCES
+    src/platform/linux/X11Overlay.cpp
+    src/platform/linux/X11WindowList.cpp)
+
+# wendrel_speed_up_targets()
 #
-# Called at the end of the top CMakeLists.txt: every target that went through wendrel_warnings() reuses
-# the precompiled headers of the richest set whose Qt modules it links, directly or through its
-# libraries. The headers are compiled by two object libraries of their own, with the same options.
-function(wendrel_precompile_headers)
-    if(NOT WENDREL_PRECOMPILE_HEADERS)
+# Called at the end of the top CMakeLists.txt, once every target is declared. Every target that went
+# through wendrel_warnings() reuses the precompiled headers of the richest set whose Qt modules it links,
+# directly or through its libraries; the headers are compiled by two object libraries of their own, with
+# the same options. Every such target with more than one source compiles them in unity batches.
+function(wendrel_speed_up_targets)
+    get_property(targets GLOBAL PROPERTY WENDREL_WARNED_TARGETS)
+    if(WENDREL_UNITY_BUILD)
+        foreach(target IN LISTS targets)
+            _wendrel_unity_build(${target})
+        endforeach()
+    endif()
+    if(WENDREL_PRECOMPILE_HEADERS)
+        _wendrel_precompile_headers("${targets}")
+    endif()
+endfunction()
+
+function(_wendrel_unity_build target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(compiled)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+            list(APPEND compiled ${source})
+        endif()
+    endforeach()
+    list(LENGTH compiled count)
+    if(count LESS 2 OR target IN_LIST WENDREL_UNITY_SEPARATE_TARGETS)
         return()
     endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch a source is an included file, for which GCC warns of types that use its anonymous
+    # namespace as it would for a header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    foreach(source IN LISTS compiled)
+        cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+        set(separate OFF)
+        if(relative IN_LIST WENDREL_UNITY_SEPARATE_SOURCES)
+            set(separate ON)
+        elseif(EXISTS ${source})
+            file(STRINGS ${source} undefines REGEX "^[ \t]*#[ \t]*undef[ \t]")
+            if(undefines)
+                set(separate ON)
+            endif()
+        endif()
+        if(separate)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
+function(_wendrel_precompile_headers targets)
     set(empty_source ${CMAKE_BINARY_DIR}/generated/wendrel_pch.cpp)
     file(CONFIGURE OUTPUT ${empty_source} CONTENT "// Compiles the precompiled headers only.\n")
 
@@ -68,7 +125,6 @@ function(wendrel_precompile_headers)
         set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTORCC OFF)
     endforeach()
 
-    get_property(targets GLOBAL PROPERTY WENDREL_WARNED_TARGETS)
     foreach(target IN LISTS targets)
         if(target MATCHES "^wendrel_pch_")
             continue()
