@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "calendar/CalendarMonitor.h"
+#include "calendar/JoinTarget.h"
 #include "common/Clock.h"
 #include "common/Colors.h"
 #include "common/Settings.h"
@@ -244,6 +245,14 @@ void TrayController::openPanel() {
     } else {
         togglePanel();
     }
+}
+
+std::optional<Meeting> TrayController::joinFromCommand(bool skipRunning, bool open) {
+    const std::optional<Meeting> meeting = JoinTarget::choose(app_.calendarMonitor(), now(), skipRunning);
+    if (meeting && open) {
+        panelCallbacks().onJoin(*meeting);
+    }
+    return meeting;
 }
 
 void TrayController::woke() {

@@ -39,6 +39,9 @@ public:
     void togglePanel();
     // Opens the panel with focus, as a click on the tray icon does; brings it forward when already open.
     void openPanel();
+    // `wendrel join`: the meeting whose alert runs, else the next one within ten minutes (JoinTarget); with
+    // `open`, joins it as the panel's Join does (the link opens, the alert ends, the join is logged).
+    std::optional<Meeting> joinFromCommand(bool skipRunning, bool open);
     // Called when the computer or its screens wake, or the screen is unlocked.
     void woke();
 

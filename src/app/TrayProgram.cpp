@@ -158,6 +158,15 @@ int run(const Options& options) {
                          [&delegate] { delegate.openPanel(); });
         QObject::connect(instance.get(), &SingleInstance::effectsEditorRequested, &delegate,
                          [&delegate] { delegate.panelCallbacks().onOpenCustomEffects(); });
+        instance->setJoinHandler([&delegate](const SingleInstance::JoinRequest& request) {
+            const std::optional<Meeting> meeting =
+                delegate.joinFromCommand(request.skipRunning, request.open);
+            if (!meeting || !meeting->joinLink) {
+                return SingleInstance::JoinAnswer{};
+            }
+            return SingleInstance::JoinAnswer{meeting->title,
+                                              meeting->joinLink->webURL().toString(QUrl::FullyEncoded)};
+        });
     }
     delegate.launch();
     warnWithoutX11(app->services());

@@ -1,6 +1,7 @@
 #include "platform/linux/SingleInstance.h"
 
 #include "common/AppIdentity.h"
+#include "common/PlainText.h"
 #include "common/PrivateFiles.h"
 #include "common/XdgPaths.h"
 
@@ -28,7 +29,36 @@ const QString interfaceName = serviceName;
 const QByteArray activateRequest = QByteArrayLiteral("activate\n");
 const QByteArray effectsEditorRequest = QByteArrayLiteral("effects-editor\n");
 const QByteArray activateAnswer = QByteArrayLiteral("ok\n");
-const qsizetype longestRequest = std::max(activateRequest.size(), effectsEditorRequest.size());
+// `wendrel join`: the request names whether to pass over the running alert and whether to open the link;
+// the answer is "join", the title and the link separated by tabs, or "none".
+const QByteArray joinRequests[] = {QByteArrayLiteral("join\n"), QByteArrayLiteral("join-next\n"),
+                                   QByteArrayLiteral("print\n"), QByteArrayLiteral("print-next\n")};
+const QByteArray joinAnswerWord = QByteArrayLiteral("join");
+const QByteArray nothingToJoinAnswer = QByteArrayLiteral("none");
+// A title and a link with room to spare; a longer answer is cut off and refused.
+constexpr qsizetype longestJoinAnswer = 64 * 1024;
+const qsizetype longestRequest =
+    std::max({activateRequest.size(), effectsEditorRequest.size(), joinRequests[3].size()});
+
+QByteArray joinRequestWord(const SingleInstance::JoinRequest& request) {
+    return joinRequests[(request.open ? 0 : 2) + (request.skipRunning ? 1 : 0)];
+}
+
+std::optional<SingleInstance::JoinRequest> joinRequestOf(const QByteArray& word) {
+    for (int index = 0; index < 4; ++index) {
+        if (word == joinRequests[index]) {
+            return SingleInstance::JoinRequest{.skipRunning = index % 2 == 1, .open = index < 2};
+        }
+    }
+    return std::nullopt;
+}
+
+// A title as one line without tabs, so that it cannot end the answer early.
+QString answerField(const QString& text) {
+    QString field = PlainText::oneLine(text);
+    field.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return field;
+}
 
 QByteArray requestWord(SingleInstance::Request request) {
     return request == SingleInstance::Request::openEffectsEditor ? effectsEditorRequest : activateRequest;
@@ -70,13 +100,25 @@ class ActivationObject final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", WENDREL_APPLICATION_ID)
 public:
-    using QObject::QObject;
+    using JoinHandler = SingleInstance::JoinHandler;
+
+    ActivationObject(JoinHandler join, QObject* parent)
+        : QObject(parent)
+        , join_(std::move(join)) {}
 signals:
     void activated();
     void effectsEditorRequested();
 public slots:
     void Activate() { emit activated(); }
     void OpenEffectsEditor() { emit effectsEditorRequested(); }
+    // The meeting's title and link, or two empty texts when there is nothing to join.
+    QStringList Join(bool skipRunning, bool open) {
+        const SingleInstance::JoinAnswer answer = join_({.skipRunning = skipRunning, .open = open});
+        return {answer.title, answer.link};
+    }
+
+private:
+    JoinHandler join_;
 };
 
 } // namespace
@@ -156,7 +198,8 @@ bool SingleInstance::claim() {
 }
 
 std::optional<bool> SingleInstance::claimBusName() {
-    auto* object = new ActivationObject(this);
+    auto* object =
+        new ActivationObject([this](const JoinRequest& request) { return answerJoin(request); }, this);
     connect(object, &ActivationObject::activated, this, &SingleInstance::activationRequested);
     connect(object, &ActivationObject::effectsEditorRequested, this, &SingleInstance::effectsEditorRequested);
     // Exported before the name is taken, so that whoever sees the name can call it.
@@ -241,15 +284,30 @@ void SingleInstance::acceptLocalRequests() {
 }
 
 void SingleInstance::answerLocalRequest(QLocalSocket* socket) {
+    QList<QByteArray> known = {activateRequest, effectsEditorRequest};
+    for (const QByteArray& word : joinRequests) {
+        known.append(word);
+    }
     const QByteArray pending = socket->peek(longestRequest + 1);
-    for (const QByteArray& word : {activateRequest, effectsEditorRequest}) {
+    for (const QByteArray& word : known) {
         if (pending.size() < word.size() && word.startsWith(pending)) {
             return; // the rest is still on its way
         }
     }
     const QByteArray request = socket->read(longestRequest + 1);
-    if (request != activateRequest && request != effectsEditorRequest) {
+    if (!known.contains(request)) {
         socket->abort();
+        return;
+    }
+    if (const std::optional<JoinRequest> join = joinRequestOf(request)) {
+        const JoinAnswer answer = answerJoin(*join);
+        if (answer.link.isEmpty()) {
+            socket->write(nothingToJoinAnswer + '\n');
+        } else {
+            socket->write(joinAnswerWord + '\t' + answerField(answer.title).toUtf8() + '\t' +
+                          answerField(answer.link).toUtf8() + '\n');
+        }
+        socket->disconnectFromServer();
         return;
     }
     socket->write(activateAnswer);
@@ -283,6 +341,42 @@ bool SingleInstance::askRunning(Request request) {
     return (bus_.isConnected() && activateOverBus(request, false)) || activateOverSocket(request, false);
 }
 
+SingleInstance::JoinAnswer SingleInstance::answerJoin(const JoinRequest& request) const {
+    return joinHandler_ ? joinHandler_(request) : JoinAnswer{};
+}
+
+std::optional<SingleInstance::JoinAnswer> SingleInstance::askRunningToJoin(const JoinRequest& request) {
+    if (primary_) {
+        return std::nullopt;
+    }
+    if (bus_.isConnected()) {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Join"));
+        call << request.skipRunning << request.open;
+        call.setAutoStartService(false);
+        const QDBusMessage reply = bus_.call(call, QDBus::BlockWithGui, milliseconds(answerTimeout));
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1) {
+            const QStringList fields = reply.arguments().constFirst().toStringList();
+            if (fields.size() == 2) {
+                return JoinAnswer{fields.at(0), fields.at(1)};
+            }
+        }
+    }
+    const std::optional<QByteArray> line =
+        exchangeOverSocket(joinRequestWord(request), longestJoinAnswer, false);
+    if (!line) {
+        return std::nullopt;
+    }
+    if (*line == nothingToJoinAnswer) {
+        return JoinAnswer{};
+    }
+    const QList<QByteArray> fields = line->split('\t');
+    if (fields.size() != 3 || fields.at(0) != joinAnswerWord) {
+        return std::nullopt;
+    }
+    return JoinAnswer{QString::fromUtf8(fields.at(1)), QString::fromUtf8(fields.at(2))};
+}
+
 bool SingleInstance::activateOverBus(Request request, bool logFailure) {
     QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, requestMethod(request));
@@ -302,6 +396,13 @@ bool SingleInstance::activateOverBus(Request request, bool logFailure) {
 }
 
 bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
+    const std::optional<QByteArray> answer =
+        exchangeOverSocket(requestWord(request), activateAnswer.size(), logFailure);
+    return answer && *answer + '\n' == activateAnswer;
+}
+
+std::optional<QByteArray> SingleInstance::exchangeOverSocket(const QByteArray& request,
+                                                             qsizetype longestAnswer, bool logFailure) {
     QLocalSocket socket;
     QEventLoop loop;
     QByteArray answer;
@@ -310,17 +411,20 @@ bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
         finished = true;
         loop.quit();
     };
+    const auto readAnswer = [&] {
+        answer += socket.read(std::max<qint64>(0, longestAnswer - answer.size()));
+    };
     connect(&socket, &QLocalSocket::connected, &loop, [&] {
         // Only a Wendrel of this user's is asked, and only its answer counts.
         if (!peerIsThisUser(socket.socketDescriptor())) {
             socket.abort();
             return;
         }
-        socket.write(requestWord(request));
+        socket.write(request);
     });
     connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        answer += socket.read(activateAnswer.size() - answer.size());
-        if (answer.size() >= activateAnswer.size()) {
+        readAnswer();
+        if (answer.contains('\n') || answer.size() >= longestAnswer) {
             finish();
         }
     });
@@ -330,24 +434,24 @@ bool SingleInstance::activateOverSocket(Request request, bool logFailure) {
 
     const std::optional<QString> lockPath = ownLockPath();
     if (!lockPath) {
-        return false;
+        return std::nullopt;
     }
     socket.connectToServer(*lockPath + QStringLiteral(".socket"));
     if (!finished && socket.state() != QLocalSocket::UnconnectedState) {
         loop.exec();
     }
     if (socket.isReadable()) {
-        answer += socket.read(std::max<qint64>(0, activateAnswer.size() - answer.size()));
+        readAnswer();
     }
-    if (answer != activateAnswer) {
-        if (!logFailure) {
-            return false;
+    const qsizetype end = answer.indexOf('\n');
+    if (end < 0) {
+        if (logFailure) {
+            log_(QStringLiteral("Single instance: the running Wendrel did not answer on %1.socket (%2)")
+                     .arg(*lockPath, socket.errorString()));
         }
-        log_(QStringLiteral("Single instance: the running Wendrel did not answer on %1.socket (%2)")
-                 .arg(*lockPath, socket.errorString()));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return answer.left(end);
 }
 
 void SingleInstance::release() {

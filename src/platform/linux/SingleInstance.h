@@ -15,7 +15,8 @@ class QLocalSocket;
 // Keeps one Wendrel per user session. The first start owns the session-bus name app.wendrel.Wendrel and
 // answers Activate() of the interface app.wendrel.Wendrel at /app/wendrel/Wendrel; a later start finds the
 // name taken and asks the first to show itself. OpenEffectsEditor() asks it to open the custom effects
-// window instead.
+// window instead, and Join(skipRunning, open) to open the link of the meeting to join (or only name it),
+// answering its title and link.
 //
 // Without a session bus the first start holds the lock file `<lockPath>.lock` instead and listens on the
 // socket `<lockPath>.socket` beside it, for one request word of a fixed few. Their folder must be the
@@ -30,6 +31,18 @@ public:
 
     // What a later start can ask of the first.
     enum class Request { activate, openEffectsEditor };
+
+    // What `wendrel join` asks of the running Wendrel.
+    struct JoinRequest {
+        bool skipRunning = false; // pass over the meeting whose alert runs
+        bool open = true;         // false: only name the link
+    };
+    // The meeting's title and link; both empty when there is nothing to join.
+    struct JoinAnswer {
+        QString title;
+        QString link;
+    };
+    using JoinHandler = std::function<JoinAnswer(const JoinRequest& request)>;
 
     // How long a later start waits for the first one to answer.
     static constexpr std::chrono::milliseconds answerTimeout{3000};
@@ -54,6 +67,11 @@ public:
     // For a start that claims nothing (a command): asks the running Wendrel, if there is one, to carry out
     // `request`, waiting at most answerTimeout. False, without a log line, when none answers.
     bool askRunning(Request request);
+    // For `wendrel join`: asks the running Wendrel to join, waiting at most answerTimeout. Nothing, without a
+    // log line, when none answers.
+    std::optional<JoinAnswer> askRunningToJoin(const JoinRequest& request);
+    // How the first start answers join requests; until one is set it answers that there is nothing to join.
+    void setJoinHandler(JoinHandler handler) { joinHandler_ = std::move(handler); }
     // Gives up the name or the lock so that another start can claim it; done on destruction too.
     void release();
 
@@ -73,6 +91,10 @@ private:
     std::optional<QString> ownLockPath();
     bool activateOverBus(Request request, bool logFailure);
     bool activateOverSocket(Request request, bool logFailure);
+    // Sends one request line over the socket and reads one answer line of at most `longestAnswer` bytes.
+    std::optional<QByteArray> exchangeOverSocket(const QByteArray& request, qsizetype longestAnswer,
+                                                 bool logFailure);
+    JoinAnswer answerJoin(const JoinRequest& request) const;
     void acceptLocalRequests();
     void answerLocalRequest(QLocalSocket* socket);
 
@@ -85,4 +107,5 @@ private:
     QObject* busObject_ = nullptr;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    JoinHandler joinHandler_;
 };

@@ -123,6 +123,8 @@ private slots:
     void commandAsksTheRunningOneToOpenTheEditor_data();
     void commandAsksTheRunningOneToOpenTheEditor();
     void askingFailsOnceTheFirstHasGone();
+    void commandAsksTheRunningOneToJoin_data();
+    void commandAsksTheRunningOneToJoin();
     void nextStartClaimsOnceTheFirstHasGone_data();
     void nextStartClaimsOnceTheFirstHasGone();
     void lockOfAWendrelThatDiedIsTakenOver();
@@ -251,6 +253,45 @@ void SingleInstanceTest::commandAsksTheRunningOneToOpenTheEditor() {
     QVERIFY(!command->askRunning(SingleInstance::Request::openEffectsEditor));
 }
 
+void SingleInstanceTest::commandAsksTheRunningOneToJoin_data() {
+    addGuardRows();
+}
+
+void SingleInstanceTest::commandAsksTheRunningOneToJoin() {
+    QFETCH(Guard, guard);
+    QVERIFY(!start(guard)->askRunningToJoin({}));
+
+    auto first = start(guard);
+    QVERIFY(first->claim());
+    auto command = start(guard);
+    // Until the program answers joins, there is nothing to join.
+    auto answer = command->askRunningToJoin({});
+    QVERIFY(answer);
+    QVERIFY(answer->link.isEmpty());
+
+    QList<SingleInstance::JoinRequest> asked;
+    first->setJoinHandler([&asked](const SingleInstance::JoinRequest& request) {
+        asked.append(request);
+        // A title with a tab and a line break cannot cut the answer short.
+        return SingleInstance::JoinAnswer{QStringLiteral("Design\treview\nweekly"),
+                                          QStringLiteral("https://meet.jit.si/Review?x=1&y=2")};
+    });
+    for (const auto& request : {SingleInstance::JoinRequest{.skipRunning = false, .open = true},
+                                SingleInstance::JoinRequest{.skipRunning = true, .open = false}}) {
+        answer = command->askRunningToJoin(request);
+        QVERIFY2(answer, qPrintable(logged_.join(QLatin1Char('\n'))));
+        QCOMPARE(answer->link, QStringLiteral("https://meet.jit.si/Review?x=1&y=2"));
+        QVERIFY(answer->title.startsWith(QStringLiteral("Design")));
+        // Over the socket the answer is one line; the bus carries the title as it is.
+        QCOMPARE(answer->title.contains(QLatin1Char('\n')), guard == Guard::sessionBus);
+        QCOMPARE(asked.last().skipRunning, request.skipRunning);
+        QCOMPARE(asked.last().open, request.open);
+    }
+    QCOMPARE(asked.size(), 2);
+    first.reset();
+    QVERIFY(!command->askRunningToJoin({}));
+}
+
 void SingleInstanceTest::nextStartClaimsOnceTheFirstHasGone_data() {
     QTest::addColumn<Guard>("guard");
     QTest::addColumn<Leaving>("leaving");
@@ -330,6 +371,8 @@ void SingleInstanceTest::socketAnswersOnlyTheRequestWord_data() {
     QTest::newRow("another word") << QByteArray("quit\n") << 0 << QByteArray();
     QTest::newRow("the word without its line end") << QByteArray("activatex") << 0 << QByteArray();
     QTest::newRow("the word twice") << QByteArray("activate\nactivate\n") << 0 << QByteArray();
+    QTest::newRow("a join word") << QByteArray("join-next\n") << 0 << QByteArray("none\n");
+    QTest::newRow("a join word, then another") << QByteArray("print\nactivate\n") << 0 << QByteArray();
     QTest::newRow("a long line") << QByteArray(64 * 1024, 'a') << 0 << QByteArray();
 }
 
