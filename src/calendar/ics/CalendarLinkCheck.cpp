@@ -5,6 +5,7 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 CalendarLinkCheck::CalendarLinkCheck(QObject* parent)
     : QObject(parent) {}
@@ -37,6 +38,14 @@ void CalendarLinkCheck::check(const QUrl& url, Completion done) {
             reply->abort();
         }
     });
+    // The transfer timeout only notices a silent server; one that sends a byte now and then is cut here.
+    auto* limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reply, [reply] {
+        reply->setProperty("tooSlow", true);
+        reply->abort();
+    });
+    limit->start(timeoutMilliseconds_);
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
         if (CalendarFeedFetcher::headerWasDropped(*reply)) {
             reply->setProperty("headerDropped", true);
@@ -48,6 +57,8 @@ void CalendarLinkCheck::check(const QUrl& url, Completion done) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->property("tooLarge").toBool()) {
             done(QStringLiteral("the answer is larger than %1 MB").arg(maximumBytes / (1024 * 1024)));
+        } else if (reply->property("tooSlow").toBool()) {
+            done(QStringLiteral("no complete answer within %1 s").arg(timeoutMilliseconds_ / 1000.0));
         } else if (reply->property("headerDropped").toBool()) {
             done(QStringLiteral("the answer's header cannot be read (too large or malformed)"));
         } else if (status != 0 && (status < 200 || status > 299)) {

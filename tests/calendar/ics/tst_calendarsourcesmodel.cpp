@@ -33,6 +33,7 @@ private slots:
     void acceptedLinkIsStoredAndShownWithoutItsSecret();
     void refusedLinksAreNotStored_data();
     void refusedLinksAreNotStored();
+    void slowAnswerIsCutAtTheTimeLimit();
     void linkStateFollowsTheCacheAndTheLatestFetch();
     void removeDropsTheEntry();
     void rowsFollowTheStoredCalendarsAndTheirChecks();
@@ -220,6 +221,21 @@ void CalendarSourcesModelTest::refusedLinksAreNotStored() {
     QTRY_VERIFY(!model->checking());
     QVERIFY(model->linkProblem().isEmpty());
     QCOMPARE(settings_->calendarSources().size(), 1);
+}
+
+// A server that sends a byte now and then never trips the transfer timeout; it held the check for as long
+// as it kept sending.
+void CalendarSourcesModelTest::slowAnswerIsCutAtTheTimeLimit() {
+    TinyHttpServer server;
+    server.body = calendarText;
+    server.trickleMilliseconds = 100;
+    const auto model = makeModel();
+    model->setLinkTimeout(1000);
+
+    model->addLink(server.url(QStringLiteral("/slow.ics")));
+    QTRY_VERIFY_WITH_TIMEOUT(!model->checking(), 10000);
+    QCOMPARE(model->linkProblem(), QStringLiteral("Not added: no complete answer within 1 s"));
+    QVERIFY(settings_->calendarSources().isEmpty());
 }
 
 void CalendarSourcesModelTest::linkStateFollowsTheCacheAndTheLatestFetch() {
