@@ -3,9 +3,6 @@
 #include <QRegularExpression>
 #include <vector>
 
-// Rows name only the parts of the call detection they use; the rest keep their defaults.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace {
 
 // The parts of a link a path test reads.
@@ -65,6 +62,9 @@ bool isRoomName(const QString& segment, std::initializer_list<const char*> reser
     return true;
 }
 
+// Rows name only the fields they use; the rest keep their defaults.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const std::vector<ServiceRow>& table() {
     // Link shapes as each service documents its invitation and join links. A service is one row; its
     // place is its place in the link order. The first five keep their places: parts of the program name
@@ -362,6 +362,7 @@ const std::vector<ServiceRow>& table() {
     };
     return rows;
 }
+#pragma GCC diagnostic pop
 
 const ServiceRow& row(int index) {
     return table().at(static_cast<std::size_t>(index));
