@@ -25,6 +25,9 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
 
     DisplayPlatform::apply();
+    // The overlay windows carry the tray program's X11 class and instance ("wendrel", "Wendrel"), so that
+    // what the desktop matches on Wendrel's windows matches these too.
+    qputenv("RESOURCE_NAME", "wendrel");
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Wendrel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Wendrel"));
