@@ -104,11 +104,12 @@ void EffectOverlayTest::firstFailureStopsEveryPage() {
     EffectOverlay overlay;
     QSignalSpy ready(&overlay, &EffectOverlay::ready);
     QSignalSpy failed(&overlay, &EffectOverlay::failed);
-    overlay.show(request(QStringLiteral("draw-throws.js"), places({0, 1})));
+    overlay.show(request(QStringLiteral("never-registers.js"), places({0, 1})));
     const QList<CustomEffectView*> views = overlay.views();
     QCOMPARE(views.size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
-    QCOMPARE(failed.constFirst().constFirst().toString(), QStringLiteral("draw failed: boom (line 4)"));
+    QCOMPARE(failed.constFirst().constFirst().toString(),
+             QStringLiteral("The script must call Wendrel.register({ draw(ctx, s) { \u2026 } })."));
     for (CustomEffectView* view : views) {
         QVERIFY(view->webView() == nullptr);
     }
