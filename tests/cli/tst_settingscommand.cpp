@@ -21,6 +21,7 @@ private slots:
     void listShowsEveryKey();
     void refusals_data();
     void refusals();
+    void meetingLinkHostsReachTheLinkCommand();
 
 private:
     WendrelRun wendrel(const QStringList& arguments) const;
@@ -187,6 +188,25 @@ void SettingsCommandTest::refusals() {
     QVERIFY(run.out.isEmpty());
     // Nothing was written.
     QVERIFY(!QFile::exists(home_->path() + QStringLiteral("/config/Wendrel/Wendrel.conf")));
+}
+
+// A company's own server named in the setting is the service's for every reader of links.
+void SettingsCommandTest::meetingLinkHostsReachTheLinkCommand() {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_->path() + QStringLiteral("/config"));
+    const QStringList link{QStringLiteral("link"), QStringLiteral("--notes"),
+                           QStringLiteral("Room: https://video.example.org/TeamSync"),
+                           QStringLiteral("--json")};
+    QCOMPARE(runWendrel(link, environment).out, QByteArray("null\n"));
+
+    QCOMPARE(wendrel({QStringLiteral("set"), QStringLiteral("meetingLinkHosts"),
+                      QStringLiteral("video.example.org=jitsi")})
+                 .exitCode,
+             0);
+    const WendrelRun found = runWendrel(link, environment);
+    QCOMPARE(found.exitCode, 0);
+    QCOMPARE(found.json().value(QStringLiteral("service")).toString(), QStringLiteral("jitsi"));
+    QCOMPARE(found.json().value(QStringLiteral("title")).toString(), QStringLiteral("Join Jitsi"));
 }
 
 QTEST_GUILESS_MAIN(SettingsCommandTest)
