@@ -76,7 +76,13 @@ bool JoinDetector::hasJoined(const Meeting& meeting) {
     if (meeting.joinLink) {
         candidates.push_back(meeting.joinLink->service());
     } else {
-        candidates.assign(MeetingService::all().begin(), MeetingService::all().end());
+        // Without a link, the calls of the five services the program has always known count; the others'
+        // names in a window title say too little without a link that names them.
+        for (const Service service : MeetingService::all()) {
+            if (service.order() <= Service::slack.order()) {
+                candidates.push_back(service);
+            }
+        }
     }
 
     for (const Service service : candidates) {

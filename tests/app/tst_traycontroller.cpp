@@ -292,6 +292,8 @@ void TrayControllerTest::joinedInABrowserTab_data() {
     // The tab of another service is no call of this one, however well its start fits.
     row("jitsi tab for a whereby meeting", "https://whereby.com/acme-review",
         "ReviewRoom | Jitsi Meet — Mozilla Firefox", "");
+    row("without a link, a web service's tab is no sign", "", "ReviewRoom | Jitsi Meet — Mozilla Firefox",
+        "");
     row("a page that is no call", "https://meet.jit.si/ReviewRoom",
         "Review agenda - Google Docs — Mozilla Firefox", "");
     row("the microphone is no sign for a service seen in its titles", "https://meet.goto.com/123456789",
@@ -308,7 +310,9 @@ void TrayControllerTest::joinedInABrowserTab() {
     QFETCH(QVariantMap, settings);
     QFETCH(QString, joined);
     CalendarEvent review = meeting(QStringLiteral("Review"), "2026-03-02T10:00:00Z", "2026-03-02T11:00:00Z");
-    review.url = QUrl(link);
+    if (!link.isEmpty()) {
+        review.url = QUrl(link);
+    }
     // The browser runs all morning with another page; the call's page (or the microphone) comes later.
     QList<ScriptedPresenceBackend::Entry> presence;
     if (microphoneFrom.isEmpty()) {
