@@ -21,7 +21,7 @@
 // From the effects process, about the effect on show:
 //   ready  every page of the effect has started
 //   failed the first failure of any of its pages, with the message
-//   alive  once a second while an effect is on show, so that a process that hangs is noticed
+//   alive  once a second, so that a process that hangs is noticed
 namespace EffectHostMessages {
 
 // The longest line either side reads. A show carries the script, at most CustomEffect::maximumSourceBytes

@@ -21,11 +21,8 @@ EffectHostChannel::EffectHostChannel(int input, int output, EffectOverlay& overl
     connect(&overlay_, &EffectOverlay::failed, this,
             [this](const QString& message) { send(EffectHostMessages::failed(message)); });
     alive_.setInterval(aliveInterval);
-    connect(&alive_, &QTimer::timeout, this, [this] {
-        if (overlay_.isShowing()) {
-            send(EffectHostMessages::alive());
-        }
-    });
+    // Also while nothing shows (its screens may have gone): the tray program hears from a live process.
+    connect(&alive_, &QTimer::timeout, this, [this] { send(EffectHostMessages::alive()); });
     alive_.start();
 }
 

@@ -8,8 +8,8 @@ class EffectOverlay;
 class QSocketNotifier;
 
 // The effects process's end of its channel to the tray program: reads the requests from one file
-// descriptor (standard input) and runs them on the overlay, writes the overlay's reports and, while an
-// effect is on show, a sign of life every second to another (the process's standard output). The end of
+// descriptor (standard input) and runs them on the overlay, writes the overlay's reports and a sign of
+// life every second to another (the process's standard output). The end of
 // the input, or a line that is not a request, ends the process's event loop.
 class EffectHostChannel final : public QObject {
     Q_OBJECT
