@@ -1,6 +1,7 @@
 #include "calendar/MeetingService.h"
 
 #include <QRegularExpression>
+#include <map>
 #include <vector>
 
 namespace {
@@ -45,8 +46,14 @@ bool startsWithAny(const QString& text, std::initializer_list<const char*> prefi
     return false;
 }
 
+// Every link of an invitation meets the path tests: each pattern is compiled once per thread.
 bool matches(const QString& text, const char* pattern) {
-    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+    thread_local std::map<const char*, QRegularExpression> compiled;
+    auto found = compiled.find(pattern);
+    if (found == compiled.end()) {
+        found = compiled.emplace(pattern, QRegularExpression(QString::fromLatin1(pattern))).first;
+    }
+    return found->second.match(text).hasMatch();
 }
 
 // One path segment that names a room ("weekly-sync"), not a file or a folder of the site's own.
