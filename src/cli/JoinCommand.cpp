@@ -11,6 +11,8 @@
 #include "common/SystemServices.h"
 #include "platform/linux/SingleInstance.h"
 
+#include <QGuiApplication>
+
 namespace {
 
 struct JoinOptions {
@@ -47,6 +49,11 @@ int joinDirectly(Application& app, const JoinOptions& options) {
     if (options.print) {
         Output::line(link);
         return CommandExit::ok;
+    }
+    // The offscreen platform has no way to hand a link to the desktop.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        Output::error(QStringLiteral("wendrel join: no display to open the link on: %1").arg(link));
+        return CommandExit::failure;
     }
     meeting->joinLink->open(app.services());
     Output::line(

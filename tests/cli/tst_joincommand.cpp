@@ -202,6 +202,18 @@ void JoinCommandTest::withoutTrayProgramOpensDirectly() {
     QTRY_COMPARE_WITH_TIMEOUT(opened(), QStringList{meetingLink}, 10000);
     // Nothing runs that could log the join.
     QCOMPARE(joinedAt(), QString());
+
+    // Without any display the link cannot be handed to the desktop: it says so and names the link.
+    QFile::remove(home_.filePath(QStringLiteral("opened")));
+    QProcessEnvironment headless = environment_;
+    headless.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const WendrelRun nowhere = runWendrel(
+        {QStringLiteral("join")}, headless,
+        {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("QT_QPA_PLATFORM")});
+    QCOMPARE(nowhere.exitCode, 1);
+    QCOMPARE(nowhere.err,
+             QStringLiteral("wendrel join: no display to open the link on: %1\n").arg(meetingLink).toUtf8());
+    QVERIFY(opened().isEmpty());
 }
 
 void JoinCommandTest::nothingToJoinWithoutTrayProgram() {
