@@ -141,6 +141,10 @@ QByteArray alive() {
     return line(typed("alive"));
 }
 
+QByteArray hidden() {
+    return line(typed("hidden"));
+}
+
 std::optional<Message> parse(const QByteArray& line) {
     if (line.size() > maximumLineBytes) {
         return std::nullopt;
@@ -171,6 +175,8 @@ std::optional<Message> parse(const QByteArray& line) {
         message.failure = object.value(QStringLiteral("message")).toString().left(maximumMessageChars);
     } else if (type == QLatin1String("alive")) {
         message.kind = Kind::alive;
+    } else if (type == QLatin1String("hidden")) {
+        message.kind = Kind::hidden;
     } else {
         return std::nullopt;
     }

@@ -21,6 +21,7 @@
 // From the effects process, about the effect on show:
 //   ready  every page of the effect has started
 //   failed the first failure of any of its pages, with the message
+//   hidden after a hide, once its windows are off the screens
 //   alive  once a second, so that a process that hangs is noticed
 namespace EffectHostMessages {
 
@@ -47,7 +48,7 @@ struct Show {
     bool operator==(const Show&) const = default;
 };
 
-enum class Kind { show, state, hide, ready, failed, alive };
+enum class Kind { show, state, hide, ready, failed, alive, hidden };
 
 struct Message {
     Kind kind = Kind::hide;
@@ -63,6 +64,7 @@ QByteArray hide();
 QByteArray ready();
 QByteArray failed(const QString& message);
 QByteArray alive();
+QByteArray hidden();
 
 // A line without its line break; absent when it is not a message of the kinds above.
 std::optional<Message> parse(const QByteArray& line);

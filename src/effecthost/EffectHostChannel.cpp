@@ -2,6 +2,7 @@
 
 #include "customeffects/EffectHostMessages.h"
 #include "effecthost/EffectOverlay.h"
+#include "platform/linux/X11Overlay.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -72,6 +73,9 @@ void EffectHostChannel::handle(const QByteArray& line) {
         break;
     case EffectHostMessages::Kind::hide:
         overlay_.hide();
+        // The tray program puts its own windows up once these are gone from the screens.
+        X11Overlay::sync();
+        send(EffectHostMessages::hidden());
         break;
     default:
         break;

@@ -79,6 +79,7 @@ void EffectHostMessagesTest::reportsComeBack() {
     QCOMPARE(parse(ready().chopped(1))->kind, Kind::ready);
     QCOMPARE(parse(alive().chopped(1))->kind, Kind::alive);
     QCOMPARE(parse(hide().chopped(1))->kind, Kind::hide);
+    QCOMPARE(parse(hidden().chopped(1))->kind, Kind::hidden);
     const QString message = QStringLiteral("draw failed: a\nb (line 4)");
     const std::optional<Message> failure = parse(failed(message).chopped(1));
     QCOMPARE(failure->kind, Kind::failed);

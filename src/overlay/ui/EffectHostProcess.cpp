@@ -17,6 +17,9 @@ EffectHostProcess::EffectHostProcess(QString program, int lingerMilliseconds, QO
     linger_.setSingleShot(true);
     linger_.setInterval(lingerMilliseconds);
     connect(&linger_, &QTimer::timeout, this, [this] { endProcess(Ending::close); });
+    hiddenWait_.setSingleShot(true);
+    hiddenWait_.setInterval(hiddenLimit);
+    connect(&hiddenWait_, &QTimer::timeout, this, [this] { endProcess(Ending::kill); });
 }
 
 EffectHostProcess::~EffectHostProcess() {
@@ -89,7 +92,18 @@ void EffectHostProcess::hide() {
     watchdog_.stop();
     if (process_ != nullptr) {
         send(EffectHostMessages::hide());
+        ++unansweredHides_;
+        hiddenWait_.start();
         linger_.start();
+    }
+}
+
+void EffectHostProcess::windowsOff() {
+    const bool wereUp = unansweredHides_ > 0;
+    unansweredHides_ = 0;
+    hiddenWait_.stop();
+    if (wereUp) {
+        emit windowsGone();
     }
 }
 
@@ -110,6 +124,13 @@ void EffectHostProcess::readOutput() {
         const QByteArray line = pending_.left(end);
         pending_.remove(0, end + 1);
         const std::optional<EffectHostMessages::Message> message = EffectHostMessages::parse(line);
+        if (message && message->kind == EffectHostMessages::Kind::hidden && unansweredHides_ > 0) {
+            if (--unansweredHides_ == 0) {
+                hiddenWait_.stop();
+                emit windowsGone();
+            }
+            continue;
+        }
         if (!showing_ || !message) {
             continue;
         }
@@ -153,6 +174,8 @@ void EffectHostProcess::processEnded() {
     process_->deleteLater();
     process_ = nullptr;
     linger_.stop();
+    // Its windows went with it.
+    windowsOff();
     if (showing_) {
         fail(couldStart ? QStringLiteral("The effects process ended unexpectedly.")
                         : QStringLiteral("The effects process could not be started: %1").arg(problem));
@@ -179,9 +202,12 @@ void EffectHostProcess::endProcess(Ending ending) {
     connect(process, &QProcess::finished, process, &QObject::deleteLater);
     if (ending == Ending::kill) {
         process->kill();
+        // Its windows go with it.
+        windowsOff();
         return;
     }
     // The end of its input ends the process; one that does not end soon is killed.
     process->closeWriteChannel();
     QTimer::singleShot(3000, process, [process] { process->kill(); });
+    windowsOff();
 }

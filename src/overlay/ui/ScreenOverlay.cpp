@@ -47,6 +47,13 @@ ScreenOverlay::ScreenOverlay(Settings& settings, SystemServices& services, const
         }
     });
     connect(&host_, &EffectHostProcess::failed, this, &ScreenOverlay::customFailed);
+    connect(&host_, &EffectHostProcess::windowsGone, this, [this] {
+        if (waiting_) {
+            const BuiltInShow shown = *waiting_;
+            waiting_.reset();
+            showBuiltIn(shown.effect, shown.state, shown.surface);
+        }
+    });
     // Each alert's screen images are megabytes per screen.
     FreedMemory::returnLargeBlocksWhenFreed();
 }
@@ -105,6 +112,7 @@ bool ScreenOverlay::inputPassesThrough() {
 }
 
 void ScreenOverlay::hide() {
+    waiting_.reset();
     if (custom_) {
         custom_.reset();
         host_.hide();
@@ -148,6 +156,11 @@ void ScreenOverlay::showBuiltIn(AlertEffect effect, const CustomEffectState& sta
         return;
     }
     hide();
+    // The old windows go before the new ones come: a script's are the effects process's.
+    if (host_.hasWindowsUp()) {
+        waiting_ = BuiltInShow{effect, state, surface};
+        return;
+    }
     for (QScreen* screen : QGuiApplication::screens()) {
         addBuiltInWindow(screen, animation, surface);
     }
@@ -220,9 +233,14 @@ void ScreenOverlay::showCustom(const CustomEffect& effect, const CustomEffectSta
         host_.update(state);
         return;
     }
+    const bool hadWindows = !overlays_.empty();
     hide();
     if (screens.isEmpty()) {
         return;
+    }
+    if (hadWindows) {
+        // This program's windows leave the screens before the effects process puts up its own.
+        X11Overlay::sync();
     }
     EffectHostMessages::Show request{effect, state, {}, {}};
     QList<QPointer<QScreen>> covered;

@@ -80,6 +80,12 @@ private:
         QList<QPointer<QScreen>> screens;
     };
 
+    struct BuiltInShow {
+        AlertEffect effect;
+        CustomEffectState state;
+        OverlayEffectWindow::Surface surface;
+    };
+
     void showBuiltIn(AlertEffect effect, const CustomEffectState& state,
                      OverlayEffectWindow::Surface surface);
     void showCustom(const CustomEffect& effect, const CustomEffectState& state, FailureHandler onFailure);
@@ -107,5 +113,7 @@ private:
     X11KeepOnTop keepOnTop_;
     std::optional<CustomShow> custom_;
     EffectHostProcess host_;
+    // A built-in effect waiting for the script's windows to leave the screens.
+    std::optional<BuiltInShow> waiting_;
     bool opaqueLogged_ = false;
 };

@@ -92,6 +92,15 @@ void prepare(QWindow& window) {
     xcb_flush(xcb);
 }
 
+void sync() {
+    xcb_connection_t* xcb = qtConnection();
+    if (xcb == nullptr) {
+        return;
+    }
+    // A round trip: the reply comes after the server has handled everything sent before it.
+    std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+}
+
 bool translucencyAvailable() {
     xcb_connection_t* xcb = qtConnection();
     if (xcb == nullptr) {

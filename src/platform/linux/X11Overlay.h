@@ -21,6 +21,10 @@ inline constexpr Qt::WindowFlags windowFlags =
 // when it does not exist yet.
 void prepare(QWindow& window);
 
+// Returns once the X server has carried out every request made so far (windows unmapped, for one), so
+// that another program told afterwards acts on a screen that shows it. Nothing to do elsewhere.
+void sync();
+
 // Whether a translucent window shows what lies below it: on X11 only while a compositing manager owns
 // the _NET_WM_CM_S<n> selection of the display's screen; elsewhere always.
 bool translucencyAvailable();

@@ -31,6 +31,7 @@ class EffectHostProcessTest : public QObject {
 private slots:
     void processLingersThenEnds();
     void programThatNeverAnswersFailsTheStart();
+    void processThatDoesNotTakeItsWindowsDownIsEnded();
     void missingProgramFailsAtOnce();
 };
 
@@ -43,9 +44,15 @@ void EffectHostProcessTest::processLingersThenEnds() {
     const qint64 pid = host.processId();
     QVERIFY(running(pid));
 
-    // Hidden and shown again within the linger: the same process runs the next effect.
+    // Hidden and shown again within the linger: the same process runs the next effect. Its windows
+    // are up until it says they are gone.
+    QSignalSpy gone(&host, &EffectHostProcess::windowsGone);
     host.hide();
     QVERIFY(!host.isShowing());
+    QVERIFY(host.hasWindowsUp());
+    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 1, EffectHostProcess::hiddenLimit);
+    QVERIFY(!host.hasWindowsUp());
+    QCOMPARE(host.processId(), pid);
     QTest::qWait(500);
     host.show(offscreen(QStringLiteral("glow-2d.js")));
     QCOMPARE(host.processId(), pid);
@@ -75,8 +82,25 @@ void EffectHostProcessTest::programThatNeverAnswersFailsTheStart() {
     // It is ended, so that windows it may have up go with it.
     QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 5000);
     QVERIFY(!host.isShowing());
+    QVERIFY(!host.hasWindowsUp());
     QTest::qWait(500);
     QCOMPARE(failed.size(), 1);
+}
+
+void EffectHostProcessTest::processThatDoesNotTakeItsWindowsDownIsEnded() {
+    // cat echoes the hide too, but never says its windows are gone.
+    EffectHostProcess host(QStringLiteral("/bin/cat"));
+    QSignalSpy gone(&host, &EffectHostProcess::windowsGone);
+    host.show(offscreen(QStringLiteral("glow-2d.js")));
+    const qint64 pid = host.processId();
+    QTRY_VERIFY_WITH_TIMEOUT(running(pid), 2000);
+    host.hide();
+    QVERIFY(host.hasWindowsUp());
+    QTest::qWait(EffectHostProcess::hiddenLimit / 2);
+    QCOMPARE(gone.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(gone.size(), 1, EffectHostProcess::hiddenLimit);
+    QVERIFY(!host.hasWindowsUp());
+    QTRY_VERIFY_WITH_TIMEOUT(!running(pid), 5000);
 }
 
 void EffectHostProcessTest::missingProgramFailsAtOnce() {

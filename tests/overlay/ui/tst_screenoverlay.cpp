@@ -77,7 +77,8 @@ protected:
             earlierGoneAtEachShow.append(
                 std::all_of(before_.begin(), before_.end(),
                             [](const QPointer<QWindow>& w) { return w.isNull() || !w->isVisible(); }) &&
-                (overlay_ == nullptr || !overlay_->scriptHost().isShowing()));
+                (overlay_ == nullptr ||
+                 (!overlay_->scriptHost().isShowing() && !overlay_->scriptHost().hasWindowsUp())));
         }
         return false;
     }
@@ -285,8 +286,9 @@ void ScreenOverlayTest::switchingRemovesTheOldWindowsFirst() {
 
     ShowWatcher watcher(before, &tint);
     tint.show(to, SystemColors::orange(), false, start + 120, 120);
-    QCOMPARE(geometries(to.isNative() ? tint.windows() : QList<QWindow*>()),
-             to.isNative() ? screenGeometries() : QList<QRect>());
+    // After a script, the new windows wait until the effects process has taken its own down.
+    QTRY_COMPARE_WITH_TIMEOUT(geometries(to.isNative() ? tint.windows() : QList<QWindow*>()),
+                              to.isNative() ? screenGeometries() : QList<QRect>(), 2000);
     QCOMPARE(geometries(tint.scriptScreens()), to.isNative() ? QList<QRect>() : screenGeometries());
     QCOMPARE(watcher.earlierGoneAtEachShow, QList<bool>(to.isNative() ? 2 : 0, true));
     if (!to.isNative()) {
