@@ -16,6 +16,13 @@ double AlertEffectAnimation::progress(Instant date) const {
     return std::clamp(value, 0.0, 1.0);
 }
 
+std::optional<double> AlertEffectAnimation::edgeReach() const {
+    if (effect == AlertEffect::edgeGlow || effect == AlertEffect::random) {
+        return EffectDrawing::edgeGlowReach();
+    }
+    return std::nullopt;
+}
+
 void AlertEffectAnimation::drawFrame(QPainter& painter, QSizeF size, Instant timestamp,
                                      RasterCaches* caches) const {
     const Instant date = frameDate(timestamp);

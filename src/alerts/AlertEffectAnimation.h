@@ -34,5 +34,9 @@ struct AlertEffectAnimation {
     // `caches` keeps the pixel routines' work between one view's frames; null keeps nothing.
     void drawFrame(QPainter& painter, QSizeF size, Instant timestamp, RasterCaches* caches = nullptr) const;
 
+    // How far in from the canvas's edges the frames draw, in points, for an effect that keeps to a band
+    // along them; none for one that may draw anywhere.
+    std::optional<double> edgeReach() const;
+
     bool operator==(const AlertEffectAnimation&) const = default;
 };

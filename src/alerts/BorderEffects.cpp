@@ -18,10 +18,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+constexpr double widestEdgeGlow = 26.0;
+
+// The edge glow's blur spreads a stroke of width `glow` (in steps of 1/32 point) this far in from the edge:
+// the stroke's inner edge, what the corner curve adds and the blur's reach.
+double edgeGlowBand(double glow) {
+    const double blur = 0.9 * glow;
+    return glow / 3 + glow / 2 + 6 + 3 * blur + 2;
+}
+
+} // namespace
+
+double EffectDrawing::edgeGlowReach() {
+    return edgeGlowBand(widestEdgeGlow);
+}
+
 void EffectDrawing::drawEdgeGlow() const {
     QPainter& p = *context;
     const double I = intensity;
-    const double W = critical ? 26.0 : 12.0 + 14.0 * progress;
+    const double W = critical ? widestEdgeGlow : 12.0 + (widestEdgeGlow - 12.0) * progress;
     const double speed = critical ? 2.5 : 1.2;
     const QPointF centre(w() / 2, h() / 2);
     const double start = speed * t;
@@ -40,8 +57,7 @@ void EffectDrawing::drawEdgeGlow() const {
     {
         EffectScope copy(p);
         p.setOpacity(0.9 * I);
-        // The stroke's inner edge plus what the corner curve adds plus the blur's reach.
-        const double reach = G / 3 + G / 2 + 6 + 3 * blur + 2;
+        const double reach = edgeGlowBand(G);
         // The stroke reaches G/6 past the screen's edge, and what lies there shows through the blur.
         const QList<QRectF> shape =
             EffectFilters::edgeBand(bounds().adjusted(-G, -G, G, G), G + G / 3 + G / 2 + 18);

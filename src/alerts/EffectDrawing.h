@@ -37,6 +37,9 @@ struct EffectDrawing {
     QColor alert(double a) const { return colorAt(color, a); }
 
     static QColor colorAt(const QColor& base, double a);
+    // How far in from the canvas's edges the edge glow draws at its widest (critical), in points: its
+    // frames change nothing further in.
+    static double edgeGlowReach();
 
 private:
     // The pixel routines over the context; `caches` is set while draw() runs.

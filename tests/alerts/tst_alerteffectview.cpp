@@ -29,6 +29,7 @@ private slots:
     void drawsAtTheClocksTimeAndProgress();
     void frozenViewDrawsTheSameInstantEveryFrame();
     void drawsTheEffectIntoTheWindow();
+    void edgeEffectAfterAFullScreenOneLeavesTheMiddleClear();
 };
 
 void AlertEffectViewTest::isATransparentWindowThatTakesNoInput() {
@@ -116,6 +117,33 @@ void AlertEffectViewTest::drawsTheEffectIntoTheWindow() {
     const QRgb middle = shot.pixel(shot.width() / 2, shot.height() / 2);
     QVERIFY2(std::abs(qRed(middle) - 71) <= 3 && std::abs(qGreen(middle) - 42) <= 3 && qBlue(middle) <= 3,
              qPrintable(QString::number(middle, 16)));
+}
+
+// Frames of the edge glow repaint only the band along the edges; the change to it from an effect that
+// covered the screen clears the rest too.
+void AlertEffectViewTest::edgeEffectAfterAFullScreenOneLeavesTheMiddleClear() {
+    AlertEffectView view(tintCountingTo(Instant::fromSecondsSince2001(800000000.0)));
+    QSignalSpy frames(&view, &AlertEffectView::frameDrawn);
+    view.setPosition(0, 0);
+    view.resize(480, 320);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view, 5000));
+    QVERIFY(frames.wait(2000));
+    const auto grab = [&view] {
+        return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QVERIFY(qRed(grab().pixel(240, 160)) > 40);
+
+    AlertEffectAnimation glow = view.animation();
+    glow.effect = AlertEffect::edgeGlow;
+    view.setAnimation(glow);
+    frames.clear();
+    QTRY_VERIFY(frames.count() >= 5);
+    const QImage shot = grab();
+    // Nothing in the middle, on black where the window has no alpha; the glow at the edge.
+    const QRgb middle = shot.pixel(240, 160);
+    QVERIFY2(qRed(middle) <= 3 && qGreen(middle) <= 3, qPrintable(QString::number(middle, 16)));
+    QVERIFY2(qRed(shot.pixel(240, 3)) > 100, qPrintable(QString::number(shot.pixel(240, 3), 16)));
 }
 
 QTEST_MAIN(AlertEffectViewTest)

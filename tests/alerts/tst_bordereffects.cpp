@@ -1,6 +1,7 @@
 #include "EffectCanvas.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,6 +42,8 @@ private slots:
     void countdownBarGrowsClockwiseFromTheTopCentre();
     void edgeGlowIsABlurredBandOfItsLineWidth_data();
     void edgeGlowIsABlurredBandOfItsLineWidth();
+    void edgeGlowDrawsNothingPastItsReach_data();
+    void edgeGlowDrawsNothingPastItsReach();
     void randomDrawsTheEdgeGlow();
     void hazardTapeRepeatsEveryStripePeriod_data();
     void hazardTapeRepeatsEveryStripePeriod();
@@ -130,6 +133,52 @@ void BorderEffectsTest::edgeGlowIsABlurredBandOfItsLineWidth() {
     }
     QVERIFY(alphaAt(image, 300, 200) < 0.01);
     QVERIFY(alphaAt(image, 300, 2) > 0.85); // the sharp line 2 points inside the edge
+}
+
+void BorderEffectsTest::edgeGlowDrawsNothingPastItsReach_data() {
+    QTest::addColumn<bool>("critical");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("devicePixelRatio");
+    QTest::newRow("warning begins") << false << 0.0 << 1.0;
+    QTest::newRow("warning at half") << false << 0.5 << 1.0;
+    QTest::newRow("warning ends") << false << 1.0 << 1.0;
+    QTest::newRow("critical") << true << 1.0 << 1.0;
+    QTest::newRow("critical, two pixels a point") << true << 1.0 << 2.0;
+}
+
+// The overlay repaints only the band of the reach along the edges: anything the glow drew further in
+// would stay on screen from frame to frame.
+void BorderEffectsTest::edgeGlowDrawsNothingPastItsReach() {
+    QFETCH(bool, critical);
+    QFETCH(double, progress);
+    QFETCH(double, devicePixelRatio);
+    const double reach = EffectDrawing::edgeGlowReach();
+    EffectCanvas canvas;
+    canvas.size = QSize(640, 400);
+    canvas.critical = critical;
+    canvas.progress = progress;
+    canvas.devicePixelRatio = devicePixelRatio;
+    double deepest = 0;
+    for (const double t : {800000000.0, 800000000.4, 800000001.3}) {
+        canvas.t = t;
+        const QImage image = canvas.draw(AlertEffect::edgeGlow);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(row[x]) == 0) {
+                    continue;
+                }
+                const double depth =
+                    std::min({x + 1.0, y + 1.0, image.width() - x * 1.0, image.height() - y * 1.0}) /
+                    devicePixelRatio;
+                deepest = std::max(deepest, depth);
+            }
+        }
+    }
+    QVERIFY2(deepest <= reach,
+             qPrintable(QStringLiteral("drawn %1 points in, reach %2").arg(deepest).arg(reach)));
+    // The reach is the glow's, not a margin that covers the screen.
+    QVERIFY2(deepest > reach - (critical ? 40 : 70), qPrintable(QString::number(deepest)));
 }
 
 void BorderEffectsTest::randomDrawsTheEdgeGlow() {

@@ -3,10 +3,12 @@
 #include "alerts/raster/RasterCaches.h"
 #include "common/Clock.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <algorithm>
+#include <cmath>
 
 AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* clock, QWindow* parent)
     : QRasterWindow(parent)
@@ -22,7 +24,7 @@ AlertEffectView::AlertEffectView(AlertEffectAnimation animation, const Clock* cl
     pace_.start();
     nextFrame_.setSingleShot(true);
     nextFrame_.setTimerType(Qt::PreciseTimer);
-    connect(&nextFrame_, &QTimer::timeout, this, [this] { update(); });
+    connect(&nextFrame_, &QTimer::timeout, this, [this] { update(frameRegion()); });
 }
 
 AlertEffectView::~AlertEffectView() = default;
@@ -38,11 +40,27 @@ void AlertEffectView::setCanvas(QSize size, QPoint offset) {
     update();
 }
 
-void AlertEffectView::paintEvent(QPaintEvent*) {
+QRegion AlertEffectView::frameRegion() const {
+    const QRect window(QPoint(0, 0), size());
+    const std::optional<double> reach = animation_.edgeReach();
+    if (!reach) {
+        return window;
+    }
+    // A point more for the antialiased edge of the band's last pixels.
+    const int inset = static_cast<int>(std::ceil(*reach)) + 1;
+    const QRect canvas(QPoint(0, 0), canvasSize());
+    const QRegion band = QRegion(canvas).subtracted(canvas.adjusted(inset, inset, -inset, -inset));
+    return band.translated(-canvasOffset_).intersected(window);
+}
+
+void AlertEffectView::paintEvent(QPaintEvent* event) {
     const qint64 frameStarted = pace_.elapsed();
     const Instant date = animation_.frameDate(clock_->now());
     {
         QPainter painter(this);
+        // Only the part asked for is cleared and drawn; the rest of the window keeps the last frame's
+        // pixels, which for an effect along the edges are the same transparent ones.
+        painter.setClipRegion(event->region());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(QPoint(0, 0), size()), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QRasterWindow>
+#include <QRegion>
 #include <QTimer>
 #include <memory>
 
@@ -42,6 +43,9 @@ protected:
 
 private:
     void askForNextFrame(qint64 frameStarted);
+    // What the next frame changes: the band along the canvas's edges an effect keeps to, in this
+    // window's coordinates, else the whole window.
+    QRegion frameRegion() const;
 
     AlertEffectAnimation animation_;
     QElapsedTimer pace_;
