@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <numeric>
 
 StatusNotifierItem::StatusNotifierItem(QString id, QDBusObjectPath menu, Clicks clicks, QObject* parent)
     : QObject(parent)
@@ -19,7 +20,6 @@ void StatusNotifierItem::setImage(const TrayIconImage& image) {
         return;
     }
     image_ = next;
-    pixmaps_.reset();
     if (announcing_) {
         emit NewIcon();
         emit NewAttentionIcon();
@@ -80,10 +80,13 @@ QList<qreal> StatusNotifierItem::imageScales() {
 }
 
 QList<StatusNotifierPixmap> StatusNotifierItem::iconPixmap() const {
-    if (!pixmaps_) {
+    const QList<qreal> scales = imageScales();
+    // The scales are 1, 2 and the primary screen's: their sum tells the sets apart.
+    const double scalesKey = std::accumulate(scales.cbegin(), scales.cend(), 0.0);
+    return pixmaps_.get(image_, scalesKey, [this, &scales] {
         QList<StatusNotifierPixmap> pixmaps;
         QList<StatusNotifierPixmap> squares;
-        for (const qreal scale : imageScales()) {
+        for (const qreal scale : scales) {
             const QImage image = image_.render(scale);
             pixmaps << StatusNotifierPixmap::fromImage(image);
             // Some hosts (swaybar) read square pixmaps only: the wide beacon also comes centred on a square.
@@ -101,12 +104,10 @@ QList<StatusNotifierPixmap> StatusNotifierItem::iconPixmap() const {
                 squares << StatusNotifierPixmap::fromImage(square);
             }
         }
-        pixmaps_ = pixmaps + squares;
-    }
-    return *pixmaps_;
+        return pixmaps + squares;
+    });
 }
 
-// The description is markup to the hosts, and the title in it is someone else's text.
 StatusNotifierToolTip StatusNotifierItem::toolTip() const {
     return StatusNotifierToolTip{
         .iconName = {}, .icon = {}, .title = title(), .description = toolTipText_.toHtmlEscaped()};

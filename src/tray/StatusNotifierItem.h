@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tray/StatusNotifierTypes.h"
+#include "tray/TrayIconFrames.h"
 #include "tray/TrayIconImage.h"
 
 #include <QDBusObjectPath>
@@ -99,7 +100,8 @@ private:
     QDBusObjectPath menu_;
     Clicks clicks_;
     TrayIconImage image_;
-    mutable std::optional<QList<StatusNotifierPixmap>> pixmaps_;
+    // The pixmaps of the pictures shown lately, each encoded once: a spin shows the same turns again.
+    mutable TrayIconFrames<QList<StatusNotifierPixmap>> pixmaps_;
     QString status_ = QStringLiteral("Active");
     QString toolTipText_;
     QString label_;

@@ -107,11 +107,15 @@ QString SystemTrayIcon::tooltipText(const QString& countdown, const QString& mee
 void SystemTrayIcon::refresh() {
     TrayIconImage next = shown_;
     next.countdown = settings_.countdownInIcon() && wideIcons_ ? countdown_ : QString();
-    // The image is replaced, never added to the icon: a spin makes thirty a second.
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     shown_ = next;
-    tray_->setIcon(QIcon(QPixmap::fromImage(next.render(ratio))));
+    // The image is replaced, never added to the icon; each turn of a spin is drawn once and set again.
+    if (next != drawn_) {
+        drawn_ = next;
+        tray_->setIcon(icons_.get(next, ratio,
+                                  [&next, ratio] { return QIcon(QPixmap::fromImage(next.render(ratio))); }));
+    }
     if (tray_->toolTip().isEmpty()) {
-        tray_->setToolTip(markedUp(tooltip()));
+        tray_->setToolTip(tooltip());
     }
 }

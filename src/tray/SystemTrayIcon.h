@@ -1,8 +1,10 @@
 #pragma once
 
 #include "tray/TrayIcon.h"
+#include "tray/TrayIconFrames.h"
 #include "tray/TrayIconImage.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -71,6 +73,9 @@ private:
     double spinAngle_ = 0;
     bool wideIcons_ = false;
     TrayIconImage shown_;
+    // What the tray shows now, with its countdown; none before the first picture.
+    std::optional<TrayIconImage> drawn_;
+    TrayIconFrames<QIcon> icons_;
     QString countdown_;
     QString meetingTitle_;
 };

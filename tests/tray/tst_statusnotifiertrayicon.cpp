@@ -26,6 +26,7 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -280,6 +281,7 @@ private slots:
     void activateRunsClickAtThePointer_data();
     void activateRunsClickAtThePointer();
     void spinSendsIconsOnlyWhileAHostShowsTheItem();
+    void spinEncodesEachTurnOnce();
 
 private:
     // Starts the icon against the running watcher and waits for it to register.
@@ -657,6 +659,28 @@ void StatusNotifierTrayIconTest::spinSendsIconsOnlyWhileAHostShowsTheItem() {
     const int sentUntilStop = (*watcher_)->newIcons();
     QTest::qWait(200);
     QCOMPARE((*watcher_)->newIcons(), sentUntilStop);
+}
+
+// A spin shows the same 24 turns again and again: a turn seen before is sent as the pixmaps encoded then.
+void StatusNotifierTrayIconTest::spinEncodesEachTurnOnce() {
+    StatusNotifierItem item(QStringLiteral("wendrel"), QDBusObjectPath(QStringLiteral("/MenuBar")), {});
+    std::vector<QByteArray> firstTurn;
+    for (int frame = 0; frame < 48; ++frame) {
+        TrayIconImage image;
+        image.beaconColor = SystemColors::yellow();
+        image.angle = (frame % 24) * 15.0;
+        item.setImage(image);
+        const QList<StatusNotifierPixmap> pixmaps = item.iconPixmap();
+        QVERIFY(!pixmaps.isEmpty());
+        if (frame < 24) {
+            firstTurn.push_back(pixmaps.first().data);
+        } else {
+            // The same bytes, not an equal copy made again.
+            QVERIFY(pixmaps.first().data.constData() ==
+                    firstTurn[static_cast<size_t>(frame - 24)].constData());
+        }
+    }
+    QVERIFY(firstTurn[0] != firstTurn[1]);
 }
 
 int main(int argc, char* argv[]) {

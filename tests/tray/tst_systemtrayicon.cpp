@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,7 @@ private slots:
     void countdownGoesIntoTheTooltip();
     void countdownStaysOutOfASquareTraysIcon();
     void spinReplacesTheIconInsteadOfAddingToIt();
+    void spinShowsEachTurnDrawnOnce();
     void contextMenuReachesItsActions_data();
     void contextMenuReachesItsActions();
 };
@@ -227,6 +230,28 @@ void SystemTrayIconTest::contextMenuReachesItsActions() {
     QVERIFY2(entry, qPrintable(text));
     entry->trigger();
     QCOMPARE(tray.called, QStringList{action});
+}
+
+// A spin shows the same 24 turns again and again: a turn seen before comes back as the icon drawn then.
+void SystemTrayIconTest::spinShowsEachTurnDrawnOnce() {
+    TrayFixture tray;
+    tray.item->startSpinning(SystemColors::yellow());
+    std::vector<qint64> firstTurn;
+    for (int frame = 0; frame < 48; ++frame) {
+        tray.frames(1);
+        const qint64 shown = tray.item->trayIcon().icon().cacheKey();
+        if (frame < 24) {
+            firstTurn.push_back(shown);
+        } else {
+            QCOMPARE(shown, firstTurn[static_cast<size_t>(frame - 24)]);
+        }
+    }
+    QVERIFY(firstTurn[0] != firstTurn[1]);
+    // Red is another beacon: drawn anew.
+    tray.item->startSpinning(SystemColors::red());
+    tray.frames(1);
+    QVERIFY(std::find(firstTurn.begin(), firstTurn.end(), tray.item->trayIcon().icon().cacheKey()) ==
+            firstTurn.end());
 }
 
 QTEST_MAIN(SystemTrayIconTest)
