@@ -2,7 +2,7 @@ import QtQuick
 import Wendrel.Panel
 
 // The alert's badge: the tray icon's beacon in the alert's colour, its beam turning at 450 degrees a
-// second, redrawn on every frame while it shows.
+// second, redrawn thirty times a second while it shows, as the tray icon is: fifteen degrees a frame.
 BeaconCanvas {
     id: badge
 
@@ -14,7 +14,9 @@ BeaconCanvas {
     Accessible.role: Accessible.Graphic
     Accessible.name: qsTr("Alert beacon")
 
-    FrameAnimation {
+    Timer {
+        interval: 1000 / 30
+        repeat: true
         running: badge.visible
         onTriggered: badge.angle = badge.panel.beaconAngle()
     }
