@@ -18,11 +18,14 @@ XDesktop::XDesktop(int screens) {
     if (!startClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")})) {
         return;
     }
-    const bool managed = EventLoopWait::until(
-        [this] {
+    // Each condition is kept once seen: openbox sets its check window more than once as it starts.
+    bool managed = false;
+    EventLoopWait::until(
+        [this, &managed] {
             const QString check = run(QStringLiteral("xprop"),
                                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            return !check.isEmpty() && !check.contains(QLatin1String("not found"));
+            managed = managed || (!check.isEmpty() && !check.contains(QLatin1String("not found")));
+            return managed;
         },
         10000);
     if (!managed) {
@@ -37,12 +40,15 @@ XDesktop::XDesktop(int screens) {
         return;
     }
     // trayer's panel window comes once it holds the tray's selection; it stays unmapped until an icon docks.
-    const bool trayReady = EventLoopWait::until(
-        [this] {
-            return !run(QStringLiteral("xdotool"),
-                        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^panel$")})
-                        .trimmed()
-                        .isEmpty();
+    bool trayReady = false;
+    EventLoopWait::until(
+        [this, &trayReady] {
+            trayReady = trayReady ||
+                        !run(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^panel$")})
+                             .trimmed()
+                             .isEmpty();
+            return trayReady;
         },
         10000);
     if (!trayReady) {
