@@ -12,7 +12,8 @@
 // Run it from a release build; both configurations take about six minutes:
 //   build/release/bench/bench_trayprogram [--screens N]
 // `taskset -c 0,1 bench_trayprogram` puts the desktop and the program on two cores. BENCH_SECONDS sets the
-// length of each measured stretch (default 60).
+// length of each measured stretch (default 60); BENCH_WENDREL another wendrel executable to measure (an
+// older build, to compare).
 #include "EventLoopWait.h"
 #include "ProcessTree.h"
 #include "XDesktop.h"
@@ -265,7 +266,7 @@ std::optional<Run> runProgram(int screens) {
     program.setProcessEnvironment(environment);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(home.filePath(QStringLiteral("wendrel.log")));
-    program.start(wendrelExecutable(), {});
+    program.start(qEnvironmentVariable("BENCH_WENDREL", wendrelExecutable()), {});
     if (!program.waitForStarted(10000)) {
         std::fprintf(stderr, "bench_trayprogram: wendrel did not start\n");
         return std::nullopt;
