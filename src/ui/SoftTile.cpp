@@ -20,6 +20,15 @@ void SoftTile::setTint(const QColor& tint) {
     update();
 }
 
+void SoftTile::setTopColor(const QColor& color) {
+    if (color == topColor_) {
+        return;
+    }
+    topColor_ = color;
+    emit topColorChanged();
+    update();
+}
+
 void SoftTile::setRadius(qreal radius) {
     if (radius == radius_) {
         return;
@@ -35,7 +44,7 @@ void SoftTile::paint(QPainter* painter) {
         return;
     }
     QLinearGradient gradient(box.topLeft(), box.bottomLeft());
-    gradient.setColorAt(0, SoftGradientStops::top(tint_));
+    gradient.setColorAt(0, topColor_.isValid() ? topColor_ : SoftGradientStops::top(tint_));
     gradient.setColorAt(1, SoftGradientStops::bottom(tint_));
     const qreal corner = std::min({radius_, box.width() / 2, box.height() / 2});
     painter->setRenderHint(QPainter::Antialiasing);

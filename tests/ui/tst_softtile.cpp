@@ -43,22 +43,29 @@ private slots:
 void SoftTileTest::cornersAreSmoothAndTheTopIsLighter_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("radius");
-    QTest::newRow("meeting tile") << QSize(32, 32) << 9;
-    QTest::newRow("round badge") << QSize(30, 30) << 15;
-    QTest::newRow("bar segment") << QSize(12, 40) << 3;
+    QTest::addColumn<QByteArray>("topColor"); // empty: the soft gradient's own
+    QTest::newRow("meeting tile") << QSize(32, 32) << 9 << QByteArray();
+    QTest::newRow("round badge") << QSize(30, 30) << 15 << QByteArray();
+    QTest::newRow("bar segment") << QSize(12, 40) << 3 << QByteArray();
+    QTest::newRow("onboarding tile, translucent at the top")
+        << QSize(64, 64) << 16 << QByteArray("#d9005aff");
 }
 
 void SoftTileTest::cornersAreSmoothAndTheTopIsLighter() {
     QFETCH(QSize, size);
     QFETCH(int, radius);
+    QFETCH(QByteArray, topColor);
     const QColor tint(0, 90, 255);
-    QuickScene scene(sceneWith(QStringLiteral("SoftTile { x: 10; y: 10; width: %1; height: %2; radius: %3; "
-                                              "tint: \"%4\" }")
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(radius)
-                                   .arg(tint.name())
-                                   .toLatin1()));
+    QuickScene scene(sceneWith(
+        QStringLiteral("SoftTile { x: 10; y: 10; width: %1; height: %2; radius: %3; "
+                       "tint: \"%4\"; %5 }")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(radius)
+            .arg(tint.name(), topColor.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("topColor: \"%1\"").arg(QString::fromLatin1(topColor)))
+            .toLatin1()));
     QVERIFY2(scene.error().isEmpty(), qPrintable(scene.error()));
     QVERIFY(scene.show());
     const QImage picture = scene.grab();
@@ -83,7 +90,13 @@ void SoftTileTest::cornersAreSmoothAndTheTopIsLighter() {
     const QColor bottom = picture.pixelColor(middle, 10 + size.height() - 2);
     QVERIFY2(towards(top, tint) < towards(bottom, tint) - 0.08, qPrintable(top.name() + bottom.name()));
     QVERIFY(towards(bottom, tint) > 0.9);
-    QVERIFY(towards(top, SoftGradientStops::top(tint)) > 0.9);
+    // A translucent top colour shows the white background through it.
+    const QColor asked =
+        topColor.isEmpty() ? SoftGradientStops::top(tint) : QColor(QString::fromLatin1(topColor));
+    const QColor expectedTop =
+        QColor::fromRgbF(1 - asked.alphaF() * (1 - asked.redF()), 1 - asked.alphaF() * (1 - asked.greenF()),
+                         1 - asked.alphaF() * (1 - asked.blueF()));
+    QVERIFY2(towards(top, expectedTop) > 0.9, qPrintable(top.name() + expectedTop.name()));
 }
 
 QTEST_MAIN(SoftTileTest)

@@ -53,20 +53,12 @@ Row {
                                            entry.modelData.tint.b, 0.35 / (index + 2))
                         }
                     }
-                    Rectangle {
+                    SoftTile {
                         anchors.fill: parent
                         radius: 16
-                        gradient: Gradient {
-                            GradientStop {
-                                position: 0
-                                color: Qt.rgba(entry.modelData.tint.r, entry.modelData.tint.g,
-                                               entry.modelData.tint.b, 0.85)
-                            }
-                            GradientStop {
-                                position: 1
-                                color: entry.modelData.tint
-                            }
-                        }
+                        tint: entry.modelData.tint
+                        topColor: Qt.rgba(entry.modelData.tint.r, entry.modelData.tint.g, entry.modelData.tint.b,
+                                          0.85)
                     }
                     Symbol {
                         anchors.centerIn: parent
