@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "calendar/CalendarMonitor.h"
+#include "calendar/CalendarReader.h"
 #include "calendar/CalendarStore.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
@@ -50,6 +51,10 @@ TimerSource& Application::timers() {
 
 CalendarStore& Application::calendarStore() {
     return built(calendarStore_, [this] { return parts_.calendarStore(settings(), services()); });
+}
+
+CalendarReader& Application::calendarReader() {
+    return built(calendarReader_, [this] { return std::make_unique<CalendarReader>(calendarStore()); });
 }
 
 CalendarMonitor& Application::calendarMonitor() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class CalendarMonitor;
+class CalendarReader;
 class CustomEffectStore;
 class JoinDetector;
 class TimelinessTracker;
@@ -27,6 +28,8 @@ public:
     const Clock& clock();
     TimerSource& timers();
     CalendarStore& calendarStore();
+    // Reads calendarStore() on a thread of its own, for the tray program and its views.
+    CalendarReader& calendarReader();
     CalendarMonitor& calendarMonitor();
     PresenceBackend& presenceBackend();
     JoinDetector& joinDetector();
@@ -42,6 +45,7 @@ private:
     std::shared_ptr<TimerSource> timers_;
     std::unique_ptr<CustomEffectStore> customEffects_;
     std::unique_ptr<CalendarStore> calendarStore_;
+    std::unique_ptr<CalendarReader> calendarReader_;
     std::unique_ptr<CalendarMonitor> calendarMonitor_;
     std::unique_ptr<PresenceBackend> presenceBackend_;
     std::unique_ptr<JoinDetector> joinDetector_;

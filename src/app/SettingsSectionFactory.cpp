@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/CalendarChooser.h"
+#include "calendar/CalendarReader.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/CombinedCalendarStore.h"
 #include "calendar/DesktopCalendarsModel.h"
@@ -66,11 +67,17 @@ DesktopCalendarsModel* makeDesktopCalendars(Application& app) {
     return model;
 }
 
-// The addresses found most often among the attendees of the last two months and the next one.
-QStringList guessAddresses(Application& app) {
+// The addresses found most often among the attendees of the last two months and the next one, looked for
+// on the calendar reader's thread. `found` looks after the model it fills in.
+void guessAddresses(Application& app, std::function<void(const QStringList&)> found) {
     constexpr double day = 24 * 60 * 60;
     const Instant now = app.clock().now();
-    return UserAddressGuess::suggest(app.calendarStore().events(now - 60 * day, now + 30 * day));
+    app.calendarReader().read<QStringList>(
+        &app.calendarStore(),
+        [now](CalendarStore& store) {
+            return UserAddressGuess::suggest(store.events(now - 60 * day, now + 30 * day));
+        },
+        std::move(found));
 }
 
 } // namespace
@@ -81,9 +88,9 @@ QObject* make(Application& app, const PanelCallbacks& callbacks) {
     auto* picker = new EffectPickerModel(app.settings(), app.customEffects(), callbacks.onPreviewEffect,
                                          callbacks.onOpenCustomEffects);
     auto* share = new ShareRowModel(app.services(), app.timers());
-    auto* calendars =
-        new CalendarSourcesModel(app.settings(), IcsCalendarStore::defaultCacheFolder(),
-                                 CalendarChooser::choose, [&app] { return guessAddresses(app); });
+    auto* calendars = new CalendarSourcesModel(
+        app.settings(), IcsCalendarStore::defaultCacheFolder(), CalendarChooser::choose,
+        [&app](std::function<void(const QStringList&)> found) { guessAddresses(app, std::move(found)); });
     calendars->setDesktopCalendars(makeDesktopCalendars(app));
     return new OwningSettingsSectionModel(app, makeDesktopAutostart(), picker, share, calendars);
 }

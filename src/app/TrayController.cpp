@@ -91,6 +91,8 @@ void TrayController::launch() {
         });
     }
     tickTimer_ = app_.timers().every(tickInterval, [this] { tick(); });
+    // Meetings read in the background alert as soon as they have arrived, not at the next tick.
+    connect(&app_.calendarMonitor(), &CalendarMonitor::meetingsChanged, this, &TrayController::tick);
 }
 
 void TrayController::tick() {

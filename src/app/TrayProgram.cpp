@@ -5,6 +5,8 @@
 #include "app/PanelContentFactory.h"
 #include "app/SettingsSectionFactory.h"
 #include "app/TrayController.h"
+#include "calendar/CalendarMonitor.h"
+#include "calendar/CalendarReader.h"
 #include "common/Clock.h"
 #include "common/SystemServices.h"
 #include "customeffects/ui/CustomEffectsWindowController.h"
@@ -149,6 +151,8 @@ int run(const Options& options) {
         }
     }
 
+    // The tray program never waits for its calendars: a large or slow one would freeze it.
+    app->calendarMonitor().readInBackground(app->calendarReader());
     std::unique_ptr<WakeSignals> wake;
     TrayController* delegatePointer = nullptr;
     TrayController delegate(*app, trayDesktop(*app, delegatePointer, wake));

@@ -1,5 +1,6 @@
 #include "calendar/CalendarMonitor.h"
 
+#include "calendar/CalendarReader.h"
 #include "calendar/JoinLink.h"
 
 #include <QHash>
@@ -87,7 +88,44 @@ void CalendarMonitor::refreshIfNeeded(Instant now) {
 }
 
 void CalendarMonitor::fetch(Instant now) {
-    meetings_ = meetingsFromEvents(store_.events(now - fetchBefore, now + fetchAfter), furtherLinkHosts_);
+    if (reader_ == nullptr) {
+        meetings_ = meetingsFromEvents(store_.events(now - fetchBefore, now + fetchAfter), furtherLinkHosts_);
+        return;
+    }
+    if (reading_) {
+        waitingRead_ = now;
+        return;
+    }
+    readNow(now);
+}
+
+void CalendarMonitor::readInBackground(CalendarReader& reader) {
+    reader_ = &reader;
+}
+
+void CalendarMonitor::readNow(Instant now) {
+    reading_ = true;
+    const int generation = ++requestedGeneration_;
+    const Instant from = now - fetchBefore;
+    const Instant to = now + fetchAfter;
+    reader_->read<QList<Meeting>>(
+        this,
+        [from, to, hosts = furtherLinkHosts_](CalendarStore& store) {
+            return meetingsFromEvents(store.events(from, to), hosts);
+        },
+        [this, generation](QList<Meeting> meetings) { receive(generation, std::move(meetings)); });
+}
+
+void CalendarMonitor::receive(int generation, QList<Meeting> meetings) {
+    reading_ = false;
+    if (generation > shownGeneration_) {
+        shownGeneration_ = generation;
+        meetings_ = std::move(meetings);
+    }
+    if (const std::optional<Instant> waiting = std::exchange(waitingRead_, std::nullopt)) {
+        readNow(*waiting);
+    }
+    emit meetingsChanged();
 }
 
 void CalendarMonitor::setFurtherLinkHosts(MeetingLinkHosts hosts) {

@@ -13,9 +13,16 @@
 #include <functional>
 #include <optional>
 
+class CalendarReader;
+
 // The single source of truth for what is happening now: keeps the sorted meetings around the present
 // moment, decides which alert level applies to which meeting, and remembers the user's acknowledgements
 // and snoozes for as long as the program runs. Every operation runs on the main thread.
+//
+// The store is read where the monitor is asked (a command waits for its calendars) until
+// readInBackground() hands the reading to a reader's thread, as the tray program does: then a refresh only
+// asks for a read, the meetings stay those of the last answer until the next arrives, and
+// meetingsChanged() follows each answer.
 class CalendarMonitor : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +66,13 @@ public:
     // a change reads the calendar again at the next refresh.
     void setFurtherLinkHosts(MeetingLinkHosts hosts);
 
+    // From now on the store is read on `reader`'s thread, one read at a time: requests made while one is
+    // under way become one read when it ends, and an answer never replaces the meetings of a newer one.
+    // The reader must outlive the monitor.
+    void readInBackground(CalendarReader& reader);
+    // A read on the reader's thread is under way.
+    bool isReading() const { return reading_; }
+
     const QList<Meeting>& meetings() const { return meetings_; }
     Instant lastFetch() const { return lastFetch_; }
 
@@ -66,8 +80,14 @@ public:
     static QList<Meeting> meetingsFromEvents(const QList<CalendarEvent>& events,
                                              const MeetingLinkHosts& furtherLinkHosts = {});
 
+signals:
+    // The meetings of a read in the background have arrived.
+    void meetingsChanged();
+
 private:
     void fetch(Instant now);
+    void readNow(Instant now);
+    void receive(int generation, QList<Meeting> meetings);
 
     CalendarStore& store_;
     const Clock& clock_;
@@ -79,4 +99,11 @@ private:
     QHash<QString, Instant> snoozedUntil_;
     bool hasAccess_ = false;
     MeetingLinkHosts furtherLinkHosts_;
+    CalendarReader* reader_ = nullptr;
+    bool reading_ = false;
+    // The moment of the latest refresh asked for while a read was under way.
+    std::optional<Instant> waitingRead_;
+    // Counts the reads asked for; the meetings held come from read `shownGeneration_`.
+    int requestedGeneration_ = 0;
+    int shownGeneration_ = 0;
 };

@@ -1,8 +1,12 @@
 #include "calendar/CalendarMonitor.h"
+#include "calendar/CalendarReader.h"
+#include "fakes/BlockingCalendarStore.h"
 #include "fakes/FakeCalendarStore.h"
 #include "fakes/FakeClock.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 
 namespace {
@@ -419,6 +423,91 @@ private slots:
         QCOMPARE(monitor->upcomingMeetings(t0).size(), granted ? 1 : 0);
         store.answerAtOnce = true;
         store.status = CalendarAccessStatus::fullAccess;
+    }
+
+    // A store that takes its time (a huge calendar being parsed) is read on the reader's thread: the
+    // monitor's thread keeps turning meanwhile, and the meetings arrive when the store answers.
+    void readingInTheBackgroundLeavesTheThreadFree() {
+        BlockingCalendarStore slow;
+        slow.setEvents({makeEvent("A", 60, 1800)});
+        CalendarReader reader(slow);
+        CalendarMonitor monitor(slow, clock);
+        monitor.checkExistingAccess();
+        monitor.readInBackground(reader);
+        QSignalSpy arrived(&monitor, &CalendarMonitor::meetingsChanged);
+
+        QCOMPARE(monitor.evaluate(t0).level, AlertLevel::none);
+        QVERIFY(slow.waitForQuery());
+        QVERIFY(monitor.isReading());
+        int heartbeats = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(1);
+        connect(&heartbeat, &QTimer::timeout, [&] { ++heartbeats; });
+        heartbeat.start();
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeats >= 3, 4000);
+        QVERIFY(slow.isBusy());
+        QCOMPARE(monitor.evaluate(t0).level, AlertLevel::none);
+        QVERIFY(monitor.meetings().isEmpty());
+
+        slow.releaseOne();
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+        QVERIFY(!monitor.isReading());
+        QCOMPARE(idOf(monitor.evaluate(t0 + 1)), QStringLiteral("A"));
+        QCOMPARE(monitor.evaluate(t0 + 1).level, AlertLevel::warning);
+        QCOMPARE(slow.timedOut(), 0);
+        QCOMPARE(slow.queryThreads().size(), 1);
+        QVERIFY(slow.queryThreads().at(0) != QThread::currentThread());
+    }
+
+    // Changes while a read is under way become one more read when it ends, and the meetings then come
+    // from the newest events; nothing is read twice at once.
+    void changesDuringAReadBecomeOneNextRead() {
+        BlockingCalendarStore slow;
+        slow.setEvents({makeEvent("old", 60, 1800)});
+        CalendarReader reader(slow);
+        CalendarMonitor monitor(slow, clock);
+        monitor.checkExistingAccess();
+        monitor.readInBackground(reader);
+        QSignalSpy arrived(&monitor, &CalendarMonitor::meetingsChanged);
+
+        monitor.evaluate(t0);
+        QVERIFY(slow.waitForQuery());
+        slow.setEvents({makeEvent("new", 90, 1800)});
+        for (int change = 0; change < 3; ++change) {
+            slow.announceChange();
+            monitor.evaluate(t0 + change);
+            monitor.upcomingMeetings(t0 + change);
+        }
+        QCOMPARE(slow.queryThreads().size(), 1);
+
+        slow.releaseOne();
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 5000);
+        QCOMPARE(monitor.upcomingMeetings(t0).at(0).title, QStringLiteral("old"));
+        QVERIFY(monitor.isReading());
+        QVERIFY(slow.waitForQuery());
+        slow.releaseOne();
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 5000);
+        QCOMPARE(slow.queryThreads().size(), 2);
+        QCOMPARE(idOf(monitor.evaluate(t0 + 3)), QStringLiteral("new"));
+        QCOMPARE(monitor.upcomingMeetings(t0 + 3).size(), 1);
+        QCOMPARE(slow.timedOut(), 0);
+    }
+
+    // A monitor destroyed while its read is under way takes no answer; the reader still ends cleanly.
+    void answerToAMonitorThatIsGoneIsDropped() {
+        BlockingCalendarStore slow;
+        slow.setEvents({makeEvent("A", 60, 1800)});
+        CalendarReader reader(slow);
+        auto monitor = std::make_unique<CalendarMonitor>(slow, clock);
+        monitor->checkExistingAccess();
+        monitor->readInBackground(reader);
+        monitor->evaluate(t0);
+        QVERIFY(slow.waitForQuery());
+        monitor.reset();
+        slow.releaseOne();
+        QTRY_VERIFY_WITH_TIMEOUT(!slow.isBusy(), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(slow.timedOut(), 0);
     }
 
     void answerAfterTheMonitorIsGoneIsIgnored() {

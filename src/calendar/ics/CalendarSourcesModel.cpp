@@ -306,10 +306,21 @@ QStringList CalendarSourcesModel::suggestedAddresses() const {
     if (!settings_.calendarUserAddresses().isEmpty()) {
         return {};
     }
-    // Reading the calendars is done once per list shown.
+    // Reading the calendars is done once per list shown; the suggestion shows once it has been found.
     if (!guessed_ && guessAddresses_) {
-        suggested_ = guessAddresses_();
         guessed_ = true;
+        guessing_ = true;
+        const QPointer<const CalendarSourcesModel> self(this);
+        guessAddresses_([self](const QStringList& addresses) {
+            if (!self) {
+                return;
+            }
+            self->suggested_ = addresses;
+            if (!self->guessing_) {
+                emit const_cast<CalendarSourcesModel*>(self.data())->addressesChanged();
+            }
+        });
+        guessing_ = false;
     }
     return suggested_;
 }

@@ -35,8 +35,9 @@ class CalendarSourcesModel : public QAbstractListModel {
 public:
     // Asks the user for a calendar file (or folder) and calls `chosen` with its path; not when cancelled.
     using Chooser = std::function<void(bool folder, std::function<void(const QString& path)> chosen)>;
-    // The addresses most often found among the attendees of the user's calendars.
-    using AddressGuess = std::function<QStringList()>;
+    // Looks for the addresses most often found among the attendees of the user's calendars and hands them
+    // to `found`, at once or later on the model's thread (reading the calendars takes a while).
+    using AddressGuess = std::function<void(std::function<void(const QStringList& addresses)> found)>;
 
     // A file larger than this is not read to tell its state.
     static constexpr qint64 maximumFileBytes = 32 * 1024 * 1024;
@@ -109,5 +110,7 @@ private:
     QHash<QUrl, QString> linkProblems_;
     mutable QStringList suggested_;
     mutable bool guessed_ = false;
+    // The guess is being asked for: an answer at once is no change to announce.
+    mutable bool guessing_ = false;
     QObject* desktopCalendars_ = nullptr;
 };

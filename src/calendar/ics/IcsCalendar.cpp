@@ -296,6 +296,7 @@ std::shared_ptr<const IcsCalendar> IcsCalendar::parse(const QByteArray& text, co
 
 QList<CalendarEvent> IcsCalendar::occurrences(Instant from, Instant to,
                                               const QStringList& userAddresses) const {
+    const std::lock_guard lock(expanding_);
     QList<CalendarEvent> result;
     QElapsedTimer query;
     query.start();

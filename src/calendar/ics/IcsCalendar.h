@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct icalcomponent_impl;
@@ -29,8 +30,9 @@ public:
     IcsCalendar(const IcsCalendar&) = delete;
     IcsCalendar& operator=(const IcsCalendar&) = delete;
 
-    // Every occurrence that overlaps [from, to]. An attendee is the current user when their address is one
-    // of `userAddresses` (mailto: addresses compared without regard to case).
+    // Every occurrence that overlaps [from, to]. It may be called on any thread; calls on one calendar take
+    // turns, as they share the rules' expansion so far. An attendee is the current user when their address is
+    // one of `userAddresses` (mailto: addresses compared without regard to case).
     QList<CalendarEvent> occurrences(Instant from, Instant to, const QStringList& userAddresses) const;
 
     int eventCount() const { return static_cast<int>(series_.size()); }
@@ -74,4 +76,5 @@ private:
     std::vector<Series> series_;
     QString sourceName_;
     Logger log_;
+    mutable std::mutex expanding_;
 };

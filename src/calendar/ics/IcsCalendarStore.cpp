@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSet>
+#include <QThread>
 
 namespace {
 
@@ -37,7 +39,9 @@ IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString
     : CalendarStore(parent)
     , settings_(settings)
     , log_(log ? std::move(log) : Logger([](const QString&) {}))
+    , threadSafeLog_([this](const QString& line) { this->log(line); })
     , fetcher_(new CalendarFeedFetcher(cacheFolder, log_, this)) {
+    readSettings();
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&settings_, &Settings::changed, this, &IcsCalendarStore::onSettingChanged);
@@ -64,17 +68,47 @@ IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString
 
 IcsCalendarStore::~IcsCalendarStore() = default;
 
+void IcsCalendarStore::readSettings() {
+    const std::lock_guard lock(mutex_);
+    sourceEntries_ = settings_.calendarSources();
+    userAddresses_ = settings_.calendarUserAddresses();
+}
+
+void IcsCalendarStore::log(const QString& line) const {
+    if (QThread::currentThread() == thread()) {
+        log_(line);
+        return;
+    }
+    // Whoever calls events() on another thread ends before the store does.
+    QMetaObject::invokeMethod(
+        const_cast<IcsCalendarStore*>(this), [this, line] { log_(line); }, Qt::QueuedConnection);
+}
+
+bool IcsCalendarStore::isNewProblem(const QString& key, const QString& problem) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = reportedProblems_.constFind(key);
+    if (found != reportedProblems_.constEnd() && *found == problem) {
+        return false;
+    }
+    reportedProblems_.insert(key, problem);
+    return true;
+}
+
 QList<CalendarSource> IcsCalendarStore::sources() const {
+    QStringList entries;
+    {
+        const std::lock_guard lock(mutex_);
+        entries = sourceEntries_;
+    }
     QList<CalendarSource> result;
-    for (const QString& entry : settings_.calendarSources()) {
+    for (const QString& entry : entries) {
         if (auto source = CalendarSource::fromSetting(entry)) {
             result.append(*source);
-        } else if (!entry.trimmed().isEmpty() && !reportedProblems_.contains(entry)) {
-            reportedProblems_.insert(entry, QStringLiteral("unsupported"));
-            log_(QStringLiteral(
-                     "Wendrel: calendar %1: skipped, neither a file, a folder nor an http, https or "
-                     "webcal link")
-                     .arg(CalendarSource::redacted(entry)));
+        } else if (!entry.trimmed().isEmpty() && isNewProblem(entry, QStringLiteral("unsupported"))) {
+            log(QStringLiteral(
+                    "Wendrel: calendar %1: skipped, neither a file, a folder nor an http, https or "
+                    "webcal link")
+                    .arg(CalendarSource::redacted(entry)));
         }
     }
     return result;
@@ -89,32 +123,49 @@ QString IcsCalendarStore::memoryKey(const QUrl& url) {
 }
 
 std::shared_ptr<const IcsCalendar> IcsCalendarStore::memoryCalendar(const CalendarSource& source) const {
-    const auto copy = fetcher_->memoryCopy(source.url);
-    if (!copy) {
-        return nullptr;
-    }
     const QString key = memoryKey(source.url);
-    const auto cached = parsed_.constFind(key);
-    if (cached != parsed_.constEnd()) {
-        return cached->calendar;
+    QByteArray copy;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto held = memoryCopies_.constFind(key);
+        if (held == memoryCopies_.constEnd()) {
+            return nullptr;
+        }
+        const auto cached = parsed_.constFind(key);
+        if (cached != parsed_.constEnd()) {
+            return cached->calendar;
+        }
+        copy = *held;
     }
-    auto calendar = IcsCalendar::parse(*copy, source.displayName, log_);
-    parsed_.insert(key, ParsedFile{{}, copy->size(), calendar});
+    auto calendar = IcsCalendar::parse(copy, source.displayName, threadSafeLog_);
+    const std::lock_guard lock(mutex_);
+    // A newer copy that came meanwhile keeps its own reading.
+    if (memoryCopies_.value(key) == copy && !parsed_.contains(key)) {
+        parsed_.insert(key, ParsedFile{{}, copy.size(), calendar});
+    }
     return calendar;
 }
 
 void IcsCalendarStore::adoptParsedCopy(const QUrl& url) {
-    parsed_.remove(memoryKey(url));
+    const QString key = memoryKey(url);
     const auto calendar = fetcher_->parsedCopy(url);
+    const std::optional<QByteArray> copy = fetcher_->memoryCopy(url);
+    const QString file = fetcher_->cacheFileFor(url);
+    const QFileInfo info(file);
+    const std::lock_guard lock(mutex_);
+    parsed_.remove(key);
+    if (copy) {
+        memoryCopies_.insert(key, *copy);
+    } else {
+        memoryCopies_.remove(key);
+    }
     if (!calendar) {
         return;
     }
-    if (const auto copy = fetcher_->memoryCopy(url)) {
-        parsed_.insert(memoryKey(url), ParsedFile{{}, copy->size(), calendar});
+    if (copy) {
+        parsed_.insert(key, ParsedFile{{}, copy->size(), calendar});
         return;
     }
-    const QString file = fetcher_->cacheFileFor(url);
-    const QFileInfo info(file);
     parsed_.insert(file, ParsedFile{info.lastModified(), info.size(), calendar});
 }
 
@@ -150,28 +201,29 @@ std::shared_ptr<const IcsCalendar> IcsCalendarStore::calendarAt(const QString& p
     const QFileInfo info(path);
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
-    const auto cached = parsed_.constFind(path);
-    if (cached != parsed_.constEnd() && cached->modified == modified && cached->size == size) {
-        return cached->calendar;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto cached = parsed_.constFind(path);
+        if (cached != parsed_.constEnd() && cached->modified == modified && cached->size == size) {
+            return cached->calendar;
+        }
     }
     const BoundedFile::Contents contents = BoundedFile::read(path, IcsTextGuard::maximumBytes);
     std::shared_ptr<const IcsCalendar> calendar;
     if (contents.bytes) {
-        calendar = IcsCalendar::parse(*contents.bytes, displayName, log_);
+        calendar = IcsCalendar::parse(*contents.bytes, displayName, threadSafeLog_);
     } else {
-        log_(QStringLiteral("Wendrel: calendar %1: cannot be read (%2)").arg(displayName, contents.problem));
+        log(QStringLiteral("Wendrel: calendar %1: cannot be read (%2)").arg(displayName, contents.problem));
     }
+    // A reading of the file as it was before is read again at the next look, as its time or size differs.
+    const std::lock_guard lock(mutex_);
     parsed_.insert(path, ParsedFile{modified, size, calendar});
     return calendar;
 }
 
 void IcsCalendarStore::reportProblem(const CalendarSource& source, const QString& problem) const {
-    if (reportedProblems_.value(source.displayName) == problem) {
-        return;
-    }
-    reportedProblems_.insert(source.displayName, problem);
-    if (!problem.isEmpty()) {
-        log_(QStringLiteral("Wendrel: calendar %1: %2").arg(source.displayName, problem));
+    if (isNewProblem(source.displayName, problem) && !problem.isEmpty()) {
+        log(QStringLiteral("Wendrel: calendar %1: %2").arg(source.displayName, problem));
     }
 }
 
@@ -227,7 +279,11 @@ void IcsCalendarStore::requestAccess(std::function<void(bool granted)> completio
 }
 
 QList<CalendarEvent> IcsCalendarStore::events(Instant from, Instant to) {
-    const QStringList userAddresses = settings_.calendarUserAddresses();
+    QStringList userAddresses;
+    {
+        const std::lock_guard lock(mutex_);
+        userAddresses = userAddresses_;
+    }
     QList<CalendarEvent> result;
     // A file reached twice (a source listed twice, a file inside a listed folder, a folder that links to
     // itself) is read once.
@@ -318,7 +374,10 @@ void IcsCalendarStore::watchSources() {
 }
 
 void IcsCalendarStore::onPathChanged(const QString& path) {
-    parsed_.remove(path);
+    {
+        const std::lock_guard lock(mutex_);
+        parsed_.remove(path);
+    }
     // Editors often replace a file, which ends its watch: watch what is there now.
     watcher_.removePath(path);
     watchSources();
@@ -326,6 +385,9 @@ void IcsCalendarStore::onPathChanged(const QString& path) {
 }
 
 void IcsCalendarStore::onSettingChanged(const QString& key) {
+    if (key == QLatin1String(sourcesKey) || key == QLatin1String(userAddressesKey)) {
+        readSettings();
+    }
     if (key == QLatin1String(sourcesKey)) {
         watchSources();
         refreshFeeds();

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class CalendarFeedFetcher;
 class IcsCalendar;
@@ -21,6 +23,9 @@ class Settings;
 // and subscription links, which are fetched in the background into a cache. Files are watched and links
 // fetched again every five minutes; either change emits changed(). A source that cannot be read is
 // reported once in the log and the others are used.
+//
+// events() may be called on any thread: it reads, parses and expands there (a large file takes a while),
+// from copies of the settings and of the fetcher's answers that this object's thread hands over.
 //
 // Access is the user's consent (setting "calendarAccessGranted") and at least one readable calendar.
 class IcsCalendarStore final : public CalendarStore {
@@ -75,15 +80,28 @@ private:
     void adoptParsedCopy(const QUrl& url);
     bool isReadable(const CalendarSource& source) const;
     void reportProblem(const CalendarSource& source, const QString& problem) const;
+    // Whether `problem` is news for `key`; it is remembered.
+    bool isNewProblem(const QString& key, const QString& problem) const;
+    // Writes the line on this object's thread.
+    void log(const QString& line) const;
+    void readSettings();
     void watchSources();
     void onPathChanged(const QString& path);
     void onSettingChanged(const QString& key);
 
     Settings& settings_;
     Logger log_;
+    Logger threadSafeLog_;
     CalendarFeedFetcher* fetcher_;
     QFileSystemWatcher watcher_;
     QTimer refetchTimer_;
+    // Guards what events() shares with this object's thread: the members from here to waitingForFeeds_.
+    // Never held while a file is read or parsed.
+    mutable std::mutex mutex_;
+    QStringList sourceEntries_;
+    QStringList userAddresses_;
+    // The fetcher's copies that live in memory only, by memoryKey().
+    QHash<QString, QByteArray> memoryCopies_;
     mutable QHash<QString, ParsedFile> parsed_;
     mutable QHash<QString, QString> reportedProblems_;
     QList<std::function<void(bool)>> waitingForFeeds_;

@@ -66,7 +66,15 @@ ThunderbirdCalendarStore::ThunderbirdCalendarStore(Settings& settings, Logger lo
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settleTimer_, qOverload<>(&QTimer::start));
     connect(&watcher_, &QFileSystemWatcher::fileChanged, &settleTimer_, qOverload<>(&QTimer::start));
     connect(&settings_, &Settings::changed, this, &ThunderbirdCalendarStore::onSettingChanged);
+    readSettings();
     askForRead(true);
+}
+
+void ThunderbirdCalendarStore::readSettings() {
+    const std::lock_guard lock(mutex_);
+    switchedOn_ = isSwitchedOn();
+    excluded_ = settings_.excludedThunderbirdCalendars();
+    userAddresses_ = settings_.calendarUserAddresses();
 }
 
 ThunderbirdCalendarStore::~ThunderbirdCalendarStore() {
@@ -89,7 +97,10 @@ void ThunderbirdCalendarStore::receive(int generation, const ThunderbirdSnapshot
     if (generation != generation_) {
         return;
     }
-    snapshot_ = snapshot;
+    {
+        const std::lock_guard lock(mutex_);
+        snapshot_ = snapshot;
+    }
     settled_ = true;
     for (const QString& line : snapshot_.problems) {
         logOnce(line);
@@ -121,6 +132,11 @@ void ThunderbirdCalendarStore::logOnce(const QString& line) {
 }
 
 void ThunderbirdCalendarStore::onSettingChanged(const QString& key) {
+    if (key == QLatin1String(SettingsKeys::thunderbirdCalendars) ||
+        key == QLatin1String(SettingsKeys::excludedThunderbirdCalendars) ||
+        key == QLatin1String(SettingsKeys::calendarUserAddresses)) {
+        readSettings();
+    }
     if (key == QLatin1String(SettingsKeys::thunderbirdCalendars)) {
         // What was read while switched off holds no events: read again before answering.
         ++generation_;
@@ -138,9 +154,12 @@ bool ThunderbirdCalendarStore::isSwitchedOn() const {
 }
 
 QList<CalendarListing> ThunderbirdCalendarStore::calendars() const {
-    const bool switchedOn = isSwitchedOn();
-    const QStringList excluded = settings_.excludedThunderbirdCalendars();
-    QList<CalendarListing> listings = snapshot_.calendars;
+    return listingsOf(snapshot_, isSwitchedOn(), settings_.excludedThunderbirdCalendars());
+}
+
+QList<CalendarListing> ThunderbirdCalendarStore::listingsOf(const ThunderbirdSnapshot& snapshot,
+                                                            bool switchedOn, const QStringList& excluded) {
+    QList<CalendarListing> listings = snapshot.calendars;
     for (CalendarListing& listing : listings) {
         listing.included = switchedOn && !excluded.contains(listing.identifier);
         if (!switchedOn) {
@@ -190,21 +209,29 @@ void ThunderbirdCalendarStore::requestAccess(std::function<void(bool granted)> c
 }
 
 QList<CalendarEvent> ThunderbirdCalendarStore::events(Instant from, Instant to) {
-    QList<CalendarEvent> result;
-    if (!isSwitchedOn()) {
-        return result;
+    ThunderbirdSnapshot snapshot;
+    QStringList addresses;
+    QStringList excluded;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!switchedOn_) {
+            return {};
+        }
+        snapshot = snapshot_;
+        addresses = userAddresses_;
+        excluded = excluded_;
     }
-    QStringList addresses = settings_.calendarUserAddresses();
-    for (const QString& address : snapshot_.userAddresses) {
+    QList<CalendarEvent> result;
+    for (const QString& address : snapshot.userAddresses) {
         if (!addresses.contains(address, Qt::CaseInsensitive)) {
             addresses.append(address);
         }
     }
-    for (const CalendarListing& listing : calendars()) {
+    for (const CalendarListing& listing : listingsOf(snapshot, true, excluded)) {
         if (!listing.included || listing.state != CalendarListing::State::open) {
             continue;
         }
-        if (const auto calendar = snapshot_.events.value(listing.identifier)) {
+        if (const auto calendar = snapshot.events.value(listing.identifier)) {
             result.append(calendar->occurrences(from, to, addresses));
         }
     }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class Settings;
 
@@ -19,10 +20,11 @@ class Settings;
 // Thunderbird's calendars); "excludedThunderbirdCalendars" leaves calendars out by their identifier. A
 // calendar switched off in Thunderbird is not read.
 //
-// Reading happens on a thread of its own; events() answers from the last read. The profiles' files are
-// watched and looked at every `pollMilliseconds` as well (a running Thunderbird writes to the databases'
-// logs), and a change is read again and reported by changed(). The user is recognised among attendees by
-// the addresses of the profiles' mail identities and those of "calendarUserAddresses".
+// Reading happens on a thread of its own; events() answers from the last read, and may be called on any
+// thread. The profiles' files are watched and looked at every `pollMilliseconds` as well (a running
+// Thunderbird writes to the databases' logs), and a change is read again and reported by changed(). The
+// user is recognised among attendees by the addresses of the profiles' mail identities and those of
+// "calendarUserAddresses".
 //
 // Access is the user's consent (setting "calendarAccessGranted") and at least one open calendar; until
 // the first read, consent counts as access.
@@ -63,6 +65,10 @@ private:
     void onSettingChanged(const QString& key);
     bool hasOpenCalendar() const;
     void logOnce(const QString& line);
+    void readSettings();
+    // The listings of `snapshot` with the settings applied.
+    static QList<CalendarListing> listingsOf(const ThunderbirdSnapshot& snapshot, bool switchedOn,
+                                             const QStringList& excluded);
 
     Settings& settings_;
     Logger log_;
@@ -71,7 +77,12 @@ private:
     Worker* worker_ = nullptr;
     int generation_ = 0;
     bool settled_ = false;
+    // Guards what events() reads: the last read and copies of the settings it applies.
+    mutable std::mutex mutex_;
     ThunderbirdSnapshot snapshot_;
+    bool switchedOn_ = false;
+    QStringList excluded_;
+    QStringList userAddresses_;
     QSet<QString> reported_;
     QFileSystemWatcher watcher_;
     QTimer pollTimer_;

@@ -34,9 +34,7 @@ void EdsCalendarStore::start() {
         return;
     }
     const int generation = ++generation_;
-    snapshot_ = EdsSnapshot{};
-    askedFor_.reset();
-    worker_ = std::make_unique<GlibWorkerThread>();
+    auto worker = std::make_unique<GlibWorkerThread>();
     QPointer<EdsCalendarStore> self(this);
     auto publish = [self, generation](const EdsSnapshot& snapshot) {
         QMetaObject::invokeMethod(
@@ -58,26 +56,35 @@ void EdsCalendarStore::start() {
             },
             Qt::QueuedConnection);
     };
-    worker_->post([this, publish, log, addresses = settings_.calendarUserAddresses(),
-                   excluded = settings_.excludedDesktopCalendars()] {
+    // The session starts before any window is asked for, so that it receives the first one.
+    worker->post([this, publish, log, addresses = settings_.calendarUserAddresses(),
+                  excluded = settings_.excludedDesktopCalendars()] {
         session_ = new EdsSession(publish, log);
         session_->start(addresses, excluded);
     });
+    const std::lock_guard lock(mutex_);
+    worker_ = std::move(worker);
+    snapshot_ = EdsSnapshot{};
+    askedFor_.reset();
 }
 
 void EdsCalendarStore::stop() {
-    if (!worker_) {
+    std::unique_ptr<GlibWorkerThread> worker;
+    {
+        const std::lock_guard lock(mutex_);
+        worker = std::move(worker_);
+        snapshot_ = EdsSnapshot{};
+        askedFor_.reset();
+    }
+    if (!worker) {
         return;
     }
+    ++generation_;
     // A call to the server in progress is waited for (see EdsSession).
-    worker_->stop([this] {
+    worker->stop([this] {
         delete session_;
         session_ = nullptr;
     });
-    worker_.reset();
-    ++generation_;
-    snapshot_ = EdsSnapshot{};
-    askedFor_.reset();
 }
 
 void EdsCalendarStore::receive(int generation, const EdsSnapshot& snapshot) {
@@ -86,7 +93,10 @@ void EdsCalendarStore::receive(int generation, const EdsSnapshot& snapshot) {
     }
     const bool wasSettled = isSettled();
     const bool differs = snapshot.events != snapshot_.events || snapshot.calendars != snapshot_.calendars;
-    snapshot_ = snapshot;
+    {
+        const std::lock_guard lock(mutex_);
+        snapshot_ = snapshot;
+    }
     if (snapshot_.registryAnswered) {
         answerWaitingRequests();
     }
@@ -121,10 +131,12 @@ bool EdsCalendarStore::isSettled() const {
     if (!snapshot_.registryAnswered) {
         return false;
     }
+    const std::lock_guard lock(mutex_);
     return !snapshot_.registryAvailable || !askedFor_ || snapshot_.window == askedFor_;
 }
 
 bool EdsCalendarStore::hasRead(Instant from, Instant to) const {
+    const std::lock_guard lock(mutex_);
     return !worker_ || (snapshot_.registryAnswered && !snapshot_.registryAvailable) ||
            (snapshot_.window && snapshot_.window->covers(from, to) && snapshot_.window == askedFor_);
 }
@@ -157,6 +169,7 @@ void EdsCalendarStore::requestAccess(std::function<void(bool granted)> completio
 }
 
 QList<CalendarEvent> EdsCalendarStore::events(Instant from, Instant to) {
+    const std::lock_guard lock(mutex_);
     if (!worker_) {
         return {};
     }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class EdsSession;
@@ -21,9 +22,9 @@ class Settings;
 // changed() when one of them or the list of calendars changes, at most once a second.
 //
 // Nothing here waits on the server: the registry, the clients and their queries live on a thread of their
-// own, and events() answers from the occurrences that thread last read. Only switching the store off (and
-// destroying it) waits, for a call to the server that is under way. A window not read yet is asked
-// for, a little wider than asked, and changed() follows once it has been read. The setting
+// own, and events() answers from the occurrences that thread last read, on any thread. Only switching the
+// store off (and destroying it) waits, for a call to the server that is under way. A window not read yet is
+// asked for, a little wider than asked, and changed() follows once it has been read. The setting
 // "desktopCalendars" switches the store off and on; "excludedDesktopCalendars" leaves calendars out by
 // their source UID, without touching the desktop's own selection.
 //
@@ -73,6 +74,9 @@ private:
 
     Settings& settings_;
     Logger log_;
+    // Guards what events() reads and changes: the worker, the snapshot and the window asked for. Never
+    // held while the worker is stopped.
+    mutable std::mutex mutex_;
     std::unique_ptr<GlibWorkerThread> worker_;
     // Made, used and destroyed on the worker thread only.
     EdsSession* session_ = nullptr;

@@ -39,6 +39,7 @@ private slots:
     void rowsFollowTheStoredCalendarsAndTheirChecks();
     void chooserAddsWhatWasChosen();
     void addressesAndTheirSuggestion();
+    void suggestionThatComesLater();
 
 private:
     std::unique_ptr<CalendarSourcesModel> makeModel(CalendarSourcesModel::Chooser chooser = {},
@@ -335,14 +336,15 @@ void CalendarSourcesModelTest::chooserAddsWhatWasChosen() {
 
 void CalendarSourcesModelTest::addressesAndTheirSuggestion() {
     int guesses = 0;
-    const auto model = makeModel({}, [&] {
+    const auto model = makeModel({}, [&](std::function<void(const QStringList&)> found) {
         ++guesses;
-        return QStringList{QStringLiteral("me@example.com")};
+        found({QStringLiteral("me@example.com")});
     });
     QSignalSpy changes(model.get(), &CalendarSourcesModel::addressesChanged);
     QCOMPARE(model->suggestedAddresses(), QStringList{QStringLiteral("me@example.com")});
     QCOMPARE(model->suggestedAddresses(), QStringList{QStringLiteral("me@example.com")});
     QCOMPARE(guesses, 1);
+    QCOMPARE(changes.count(), 0);
 
     model->setAddresses(
         QStringLiteral(" me@example.org, mailto:Me@Example.org;  ME@example.org\nwork@example.com "));
@@ -357,6 +359,33 @@ void CalendarSourcesModelTest::addressesAndTheirSuggestion() {
     settings_->setCalendarUserAddresses({});
     model->acceptSuggestedAddresses();
     QCOMPARE(settings_->calendarUserAddresses(), QStringList{QStringLiteral("me@example.com")});
+}
+
+// Reading the calendars for the guess takes a while: the list shows without a suggestion, and the
+// suggestion follows with a change when it has been found; a model gone by then is left alone.
+void CalendarSourcesModelTest::suggestionThatComesLater() {
+    std::function<void(const QStringList&)> pending;
+    int guesses = 0;
+    auto model = makeModel({}, [&](std::function<void(const QStringList&)> found) {
+        ++guesses;
+        pending = std::move(found);
+    });
+    QSignalSpy changes(model.get(), &CalendarSourcesModel::addressesChanged);
+    QVERIFY(model->suggestedAddresses().isEmpty());
+    QVERIFY(model->suggestedAddresses().isEmpty());
+    QCOMPARE(guesses, 1);
+    QVERIFY(pending);
+
+    pending({QStringLiteral("me@example.com")});
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(model->suggestedAddresses(), QStringList{QStringLiteral("me@example.com")});
+    QCOMPARE(guesses, 1);
+
+    auto second =
+        makeModel({}, [&](std::function<void(const QStringList&)> found) { pending = std::move(found); });
+    QVERIFY(second->suggestedAddresses().isEmpty());
+    second.reset();
+    pending({QStringLiteral("late@example.com")});
 }
 
 QTEST_GUILESS_MAIN(CalendarSourcesModelTest)

@@ -1,4 +1,5 @@
 #include "calendar/CalendarMonitor.h"
+#include "calendar/CalendarReader.h"
 #include "calendar/ics/CalendarSource.h"
 #include "calendar/ics/IcsCalendar.h"
 #include "calendar/ics/IcsCalendarStore.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 
@@ -69,6 +71,24 @@ QByteArray singleEvent(const QByteArray& uid, const QByteArray& title, const QBy
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+// A calendar of `fillers` past events around one meeting: some megabytes, which take a while to parse.
+QByteArray largeCalendar(int fillers, const QByteArray& title, const QByteArray& start) {
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Wendrel tests//EN\r\n";
+    text.reserve(fillers * 260);
+    for (int index = 0; index < fillers; ++index) {
+        const QByteArray number = QByteArray::number(index);
+        text += "BEGIN:VEVENT\r\nUID:filler-" + number +
+                "@example.com\r\nDTSTAMP:20200101T120000Z\r\nDTSTART:2020" +
+                QByteArray::number(1 + index % 12).rightJustified(2, '0') + "15T100000Z\r\n" +
+                "DURATION:PT30M\r\nSUMMARY:Old meeting number " + number + "\r\nLOCATION:Room " + number +
+                "\r\nDESCRIPTION:Notes of a meeting long gone, kept by the "
+                "server for no reason\r\nEND:VEVENT\r\n";
+    }
+    text += "BEGIN:VEVENT\r\nUID:meeting@example.com\r\nDTSTAMP:20270201T120000Z\r\nDTSTART:" + start +
+            "\r\nDURATION:PT30M\r\nSUMMARY:" + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    return text;
 }
 
 QStringList titles(const QList<CalendarEvent>& events) {
@@ -364,6 +384,53 @@ private slots:
         const AlertDecision decision = monitor.evaluate(now + 5);
         QCOMPARE(decision.meeting->title, QStringLiteral("New title"));
         QCOMPARE(decision.meeting->key, QStringLiteral("monitored@example.com|1804669260.0"));
+    }
+
+    // The tray program reads in the background: while a changed large file is parsed, the monitor's thread
+    // goes on ticking, and the changed meeting alerts once the file has been read.
+    void monitorReadsALargeChangedFileInTheBackground() {
+        const QString path = scratch.path() + QStringLiteral("/large.ics");
+        QVERIFY(writeFile(path, largeCalendar(40000, "First title", "20270310T090100Z")));
+        QVERIFY(QFileInfo(path).size() > 8 * 1000 * 1000);
+        MemorySettings settings;
+        auto store = storeFor(settings, {path});
+        const Instant now = at("2027-03-10T09:00:00Z");
+        FakeClock clock(now);
+        CalendarReader reader(*store);
+        CalendarMonitor monitor(*store, clock);
+        monitor.readInBackground(reader);
+        QVERIFY(monitor.checkExistingAccess());
+        QSignalSpy arrived(&monitor, &CalendarMonitor::meetingsChanged);
+        monitor.evaluate(now);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 30000);
+        QCOMPARE(monitor.evaluate(now).meeting->title, QStringLiteral("First title"));
+
+        QSignalSpy changed(store.get(), &CalendarStore::changed);
+        QVERIFY(writeFile(path, largeCalendar(40001, "Moved", "20270310T090130Z")));
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 5000);
+        int ticks = 0;
+        int ticksWhileReading = 0;
+        QTimer tick;
+        tick.setInterval(1);
+        connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            monitor.evaluate(now + 1);
+            if (monitor.isReading()) {
+                ++ticksWhileReading;
+                // The settings change meanwhile, as the user edits them.
+                settings.setList(QString::fromLatin1(IcsCalendarStore::userAddressesKey),
+                                 {QStringLiteral("mailto:me%1@example.com").arg(ticks)});
+            }
+        });
+        tick.start();
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.meetings().size() == 1 && monitor.meetings().at(0).title == "Moved",
+                                 30000);
+        tick.stop();
+        QVERIFY2(ticksWhileReading >= 2, qPrintable(QString::number(ticksWhileReading)));
+        const AlertDecision decision = monitor.evaluate(now + 2);
+        QCOMPARE(decision.level, AlertLevel::warning);
+        QCOMPARE(decision.meeting->start, at("2027-03-10T09:01:30Z"));
+        QVERIFY2(logLines.isEmpty(), qPrintable(logLines.join(QLatin1Char('\n'))));
     }
 
     void access() {
