@@ -1,14 +1,20 @@
 #include "support/WendrelProcess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -96,6 +102,12 @@ private:
                const QString& output = {});
     QByteArray sway(const QStringList& arguments);
     QImage screenshot();
+    // A screenshot once two taken one after the other agree: what the compositor last changed is drawn.
+    QImage settledScreenshot();
+    // A screenshot once `shows` holds for it, or the last one taken when it did not within the bound.
+    QImage screenshotWhere(const std::function<bool(const QImage&)>& shows);
+    // wev's fullscreen_mode in sway's tree; -1 while wev is not there.
+    int wevFullScreenMode();
     void preview(QProcess& process);
 
     QTemporaryDir folder_;
@@ -139,6 +151,44 @@ QImage OverlaySwayTest::screenshot() {
     start(grim, QStringLiteral("grim"), {file});
     grim.waitForFinished(10000);
     return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage OverlaySwayTest::settledScreenshot() {
+    QImage previous = screenshot();
+    QImage current;
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && (current = screenshot()) != previous) {
+        previous = current;
+        QTest::qWait(100);
+    }
+    return current;
+}
+
+QImage OverlaySwayTest::screenshotWhere(const std::function<bool(const QImage&)>& shows) {
+    QImage image = screenshot();
+    const QDeadlineTimer deadline(15000);
+    while ((image.isNull() || !shows(image)) && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        image = screenshot();
+    }
+    return image;
+}
+
+int OverlaySwayTest::wevFullScreenMode() {
+    QList<QJsonObject> nodes{
+        QJsonDocument::fromJson(sway({QStringLiteral("-t"), QStringLiteral("get_tree")})).object()};
+    while (!nodes.isEmpty()) {
+        const QJsonObject node = nodes.takeLast();
+        if (node.value(QStringLiteral("app_id")).toString() == QLatin1String("wev")) {
+            return node.value(QStringLiteral("fullscreen_mode")).toInt();
+        }
+        for (const char* children : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+                nodes.append(child.toObject());
+            }
+        }
+    }
+    return -1;
 }
 
 void OverlaySwayTest::preview(QProcess& process) {
@@ -249,9 +299,9 @@ void OverlaySwayTest::clicksPassAndFocusStays() {
     QFETCH(bool, fullScreen);
     sway({QStringLiteral("[app_id=wev] fullscreen ") +
           (fullScreen ? QStringLiteral("enable") : QStringLiteral("disable"))});
+    QTRY_COMPARE_WITH_TIMEOUT(wevFullScreenMode(), fullScreen ? 1 : 0, 10000);
     const QPoint middle(firstScreen.width() / 2, firstScreen.height() / 2);
-    QTest::qWait(500);
-    const QImage before = screenshot();
+    const QImage before = settledScreenshot();
     QVERIFY(!before.isNull());
 
     QFile events(folder_.filePath(QStringLiteral("wev.log")));
@@ -259,17 +309,19 @@ void OverlaySwayTest::clicksPassAndFocusStays() {
     events.seek(events.size());
     QProcess shown;
     preview(shown);
-    // The warning stage runs four seconds.
-    QTest::qWait(2500);
-    const QImage alert = screenshot();
+    // The alert shows for seven seconds once the program has started.
+    const QImage alert = screenshotWhere([middle](const QImage& image) {
+        return warm(image.pixelColor(3, middle.y())) && warm(image.pixelColor(middle.x(), 3));
+    });
     QVERIFY2(warm(alert.pixelColor(3, middle.y())), "no alert along the left edge");
     QVERIFY2(warm(alert.pixelColor(middle.x(), 3)), "no alert along the top edge");
     QCOMPARE(alert.pixelColor(middle), before.pixelColor(middle));
 
     QVERIFY(vncClick(middle));
-    QTest::qWait(500);
-    const QByteArray got = events.readAll();
-    QVERIFY2(got.contains("button: 272 (left), state: 1 (pressed)"), got.constData());
+    QByteArray got;
+    QTRY_VERIFY2_WITH_TIMEOUT((got += events.readAll()).contains("button: 272 (left), state: 1 (pressed)"),
+                              got.constData(), 10000);
+    QVERIFY2(shown.state() != QProcess::NotRunning, "the click came after the alert had gone");
     QVERIFY2(!got.contains("wl_keyboard] leave"), "the window below lost the keyboard");
     QVERIFY(shown.waitForFinished(20000));
     QCOMPARE(shown.exitCode(), 0);
@@ -286,25 +338,35 @@ void OverlaySwayTest::everyScreenGetsItsOverlay() {
     sway({QStringLiteral("[app_id=wev] fullscreen disable")});
     // A second screen of another size, right of the first (sway gives a new headless output 1920 × 1080).
     sway({QStringLiteral("create_output")});
-    QTest::qWait(1000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QJsonDocument::fromJson(sway({QStringLiteral("-t"), QStringLiteral("get_outputs")})).array().size(),
+        2, 10000);
+    const QImage desktop = settledScreenshot();
+    QCOMPARE(desktop.height(), 1080);
+    QVERIFY(desktop.width() > firstScreen.width() + 400);
+    const QRect first(QPoint(0, 0), firstScreen);
+    const QRect second(firstScreen.width(), 0, desktop.width() - firstScreen.width(), 1080);
+    const auto edgesOf = [](const QRect& screen) {
+        const QPoint centre = screen.center();
+        return QList<QPoint>{QPoint(screen.left() + 3, centre.y()), QPoint(centre.x(), screen.top() + 3),
+                             QPoint(screen.right() - 3, centre.y()), QPoint(centre.x(), screen.bottom() - 3)};
+    };
     QProcess shown;
     preview(shown);
-    QTest::qWait(2500);
-    const QImage alert = screenshot();
-    QCOMPARE(alert.height(), 1080);
-    QVERIFY(alert.width() > firstScreen.width() + 400);
-    const QRect first(QPoint(0, 0), firstScreen);
-    const QRect second(firstScreen.width(), 0, alert.width() - firstScreen.width(), 1080);
+    const QImage alert = screenshotWhere([&](const QImage& image) {
+        const QList<QPoint> edges = edgesOf(first) + edgesOf(second);
+        return image.size() == desktop.size() &&
+               std::all_of(edges.begin(), edges.end(),
+                           [&image](QPoint edge) { return warm(image.pixelColor(edge)); });
+    });
+    QCOMPARE(alert.size(), desktop.size());
     // Each screen's four edges, and nothing in its middle or below the smaller one.
     for (const QRect& screen : {first, second}) {
-        const QPoint centre = screen.center();
-        for (const QPoint edge :
-             {QPoint(screen.left() + 3, centre.y()), QPoint(centre.x(), screen.top() + 3),
-              QPoint(screen.right() - 3, centre.y()), QPoint(centre.x(), screen.bottom() - 3)}) {
+        for (const QPoint edge : edgesOf(screen)) {
             QVERIFY2(warm(alert.pixelColor(edge)),
                      qPrintable(QStringLiteral("no alert at %1,%2").arg(edge.x()).arg(edge.y())));
         }
-        QVERIFY(!warm(alert.pixelColor(centre)));
+        QVERIFY(!warm(alert.pixelColor(screen.center())));
     }
     QVERIFY(!warm(alert.pixelColor(first.center().x(), first.bottom() + 100)));
     QVERIFY(shown.waitForFinished(20000));
