@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +74,13 @@ private:
     bool remote(const QString& method, const QVariantList& arguments);
     // What wev logged since its start.
     QByteArray wevLog() const;
+    // Whether the pointer last entered wev's window and has not left it since.
+    bool pointerInWev() const;
     QImage screenshot();
+    // A screenshot once two taken one after the other agree: what the compositor last changed is drawn.
+    QImage settledScreenshot();
+    // A screenshot once `shows` holds for it, or the last one taken when it did not within the bound.
+    QImage screenshotWhere(const std::function<bool(const QImage&)>& shows);
     void click(QPoint point);
     void preview(QProcess& process);
 
@@ -132,6 +140,11 @@ QByteArray OverlayGnomeTest::wevLog() const {
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
+bool OverlayGnomeTest::pointerInWev() const {
+    const QByteArray log = wevLog();
+    return log.lastIndexOf("wl_pointer] enter") > log.lastIndexOf("wl_pointer] leave");
+}
+
 QImage OverlayGnomeTest::screenshot() {
     const QString file = folder_.filePath(QStringLiteral("screen.png"));
     QFile::remove(file);
@@ -145,6 +158,27 @@ QImage OverlayGnomeTest::screenshot() {
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
+QImage OverlayGnomeTest::settledScreenshot() {
+    QImage previous = screenshot();
+    QImage current;
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && (current = screenshot()) != previous) {
+        previous = current;
+        QTest::qWait(100);
+    }
+    return current;
+}
+
+QImage OverlayGnomeTest::screenshotWhere(const std::function<bool(const QImage&)>& shows) {
+    QImage image = screenshot();
+    const QDeadlineTimer deadline(15000);
+    while ((image.isNull() || !shows(image)) && !deadline.hasExpired()) {
+        QTest::qWait(100);
+        image = screenshot();
+    }
+    return image;
+}
+
 void OverlayGnomeTest::click(QPoint point) {
     // The remote desktop moves the pointer by offsets only: from where gnome-shell says it is.
     const QJsonArray at = QJsonDocument::fromJson(shell(QStringLiteral("global.get_pointer()"))).array();
@@ -153,6 +187,8 @@ void OverlayGnomeTest::click(QPoint point) {
                    {double(point.x() - at.at(0).toInt()), double(point.y() - at.at(1).toInt())}));
     QTRY_COMPARE(QJsonDocument::fromJson(shell(QStringLiteral("global.get_pointer().slice(0, 2)"))).array(),
                  (QJsonArray{point.x(), point.y()}));
+    // The press goes to the window that has the pointer, which gnome-shell picks after the motion.
+    QTRY_VERIFY_WITH_TIMEOUT(pointerInWev(), 10000);
     QVERIFY(remote(QStringLiteral("NotifyPointerButton"), {leftButton, true}));
     QVERIFY(remote(QStringLiteral("NotifyPointerButton"), {leftButton, false}));
 }
@@ -309,30 +345,32 @@ void OverlayGnomeTest::clicksPassAndFocusStays() {
     QTRY_COMPARE(shell(findWev + QStringLiteral("wev.is_fullscreen()")), expected);
     QTRY_COMPARE(shell(QStringLiteral("Main.layoutManager.primaryMonitor.inFullscreen")), expected);
     const QPoint middle = firstScreen.center();
-    QTest::qWait(500);
-    const QImage before = screenshot();
+    const QImage before = settledScreenshot();
     QVERIFY(!before.isNull());
 
     const qsizetype logged = wevLog().size();
     QProcess shown;
     preview(shown);
-    // The warning stage runs four seconds.
-    QTest::qWait(2500);
-    const QImage alert = screenshot();
-    QVERIFY(!alert.isNull());
-    const auto shows = [&before, &alert](QPoint point) {
-        return warmer(before.pixelColor(point), alert.pixelColor(point));
+    const auto warmerThanBefore = [&before](const QImage& image, QPoint point) {
+        return warmer(before.pixelColor(point), image.pixelColor(point));
     };
-    QVERIFY2(shows({3, middle.y()}), "no alert along the left edge");
+    // The alert shows for seven seconds once the program has started.
+    const QImage alert = screenshotWhere([&](const QImage& image) {
+        return warmerThanBefore(image, {3, middle.y()}) && warmerThanBefore(image, {middle.x(), 3}) &&
+               warmerThanBefore(image, {firstScreen.right() - 3, middle.y()});
+    });
+    QVERIFY(!alert.isNull());
+    QVERIFY2(warmerThanBefore(alert, {3, middle.y()}), "no alert along the left edge");
     // Over the top bar, or over the full-screen window where the top bar was.
-    QVERIFY2(shows({middle.x(), 3}), "no alert along the top edge");
-    QVERIFY2(shows({firstScreen.right() - 3, middle.y()}), "no alert along the right edge");
+    QVERIFY2(warmerThanBefore(alert, {middle.x(), 3}), "no alert along the top edge");
+    QVERIFY2(warmerThanBefore(alert, {firstScreen.right() - 3, middle.y()}), "no alert along the right edge");
     QCOMPARE(alert.pixelColor(middle), before.pixelColor(middle));
 
     click(middle);
-    QTest::qWait(500);
-    const QByteArray got = wevLog().mid(logged);
-    QVERIFY2(got.contains("button: 272 (left), state: 1 (pressed)"), got.constData());
+    QByteArray got;
+    QTRY_VERIFY2_WITH_TIMEOUT((got = wevLog().mid(logged)).contains("button: 272 (left), state: 1 (pressed)"),
+                              got.constData(), 10000);
+    QVERIFY2(shown.state() != QProcess::NotRunning, "the click came after the alert had gone");
     QVERIFY2(!got.contains("wl_keyboard] leave"), "the window below lost the keyboard");
     QVERIFY(shown.waitForFinished(20000));
     QCOMPARE(shown.exitCode(), 0);
@@ -348,20 +386,26 @@ void OverlayGnomeTest::everyScreenGetsItsOverlay() {
     QVERIFY(run(findWev + QStringLiteral("wev.unmake_fullscreen()")));
     QTRY_COMPARE(shell(QStringLiteral("Main.layoutManager.primaryMonitor.inFullscreen")),
                  QByteArray("false"));
-    QTest::qWait(500);
-    const QImage before = screenshot();
+    const QImage before = settledScreenshot();
     QVERIFY(!before.isNull());
+    const auto edgesOf = [](const QRect& screen) {
+        const QPoint centre = screen.center();
+        return QList<QPoint>{QPoint(screen.left() + 3, centre.y()), QPoint(centre.x(), screen.top() + 3),
+                             QPoint(screen.right() - 3, centre.y()), QPoint(centre.x(), screen.bottom() - 3)};
+    };
     QProcess shown;
     preview(shown);
-    QTest::qWait(2500);
-    const QImage alert = screenshot();
+    const QImage alert = screenshotWhere([&](const QImage& image) {
+        const QList<QPoint> edges = edgesOf(firstScreen) + edgesOf(secondScreen);
+        return image.size() == before.size() && std::all_of(edges.begin(), edges.end(), [&](QPoint edge) {
+                   return warmer(before.pixelColor(edge), image.pixelColor(edge));
+               });
+    });
     QCOMPARE(alert.size(), QSize(secondScreen.right() + 1, firstScreen.height()));
     // Each screen's four edges, and nothing in its middle or below the smaller one.
     for (const QRect& screen : {firstScreen, secondScreen}) {
         const QPoint centre = screen.center();
-        for (const QPoint edge :
-             {QPoint(screen.left() + 3, centre.y()), QPoint(centre.x(), screen.top() + 3),
-              QPoint(screen.right() - 3, centre.y()), QPoint(centre.x(), screen.bottom() - 3)}) {
+        for (const QPoint edge : edgesOf(screen)) {
             QVERIFY2(warmer(before.pixelColor(edge), alert.pixelColor(edge)),
                      qPrintable(QStringLiteral("no alert at %1,%2").arg(edge.x()).arg(edge.y())));
         }

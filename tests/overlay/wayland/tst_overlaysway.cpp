@@ -30,8 +30,9 @@ bool warm(QColor color) {
     return color.red() > color.blue() + 60;
 }
 
-// Moves the pointer of a VNC server (security None) to `point` and clicks the left button.
-bool vncClick(QPoint point) {
+// Moves the pointer of a VNC server (security None) to `point` and, once `arrived` holds, clicks the left
+// button.
+bool vncClick(QPoint point, const std::function<bool()>& arrived) {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), vncPort);
     if (!socket.waitForConnected(5000)) {
@@ -73,6 +74,10 @@ bool vncClick(QPoint point) {
         QThread::msleep(120);
     };
     pointer(0);
+    // The press goes to the window that has the pointer, which the compositor picks after the motion.
+    if (!QTest::qWaitFor(arrived, 10000)) {
+        return false;
+    }
     pointer(1);
     pointer(0);
     socket.disconnectFromHost();
@@ -108,6 +113,8 @@ private:
     QImage screenshotWhere(const std::function<bool(const QImage&)>& shows);
     // wev's fullscreen_mode in sway's tree; -1 while wev is not there.
     int wevFullScreenMode();
+    // Whether the pointer last entered wev's window and has not left it since.
+    bool pointerInWev() const;
     void preview(QProcess& process);
 
     QTemporaryDir folder_;
@@ -189,6 +196,12 @@ int OverlaySwayTest::wevFullScreenMode() {
         }
     }
     return -1;
+}
+
+bool OverlaySwayTest::pointerInWev() const {
+    QFile file(folder_.filePath(QStringLiteral("wev.log")));
+    const QByteArray log = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return log.lastIndexOf("wl_pointer] enter") > log.lastIndexOf("wl_pointer] leave");
 }
 
 void OverlaySwayTest::preview(QProcess& process) {
@@ -317,7 +330,7 @@ void OverlaySwayTest::clicksPassAndFocusStays() {
     QVERIFY2(warm(alert.pixelColor(middle.x(), 3)), "no alert along the top edge");
     QCOMPARE(alert.pixelColor(middle), before.pixelColor(middle));
 
-    QVERIFY(vncClick(middle));
+    QVERIFY(vncClick(middle, [this] { return pointerInWev(); }));
     QByteArray got;
     QTRY_VERIFY2_WITH_TIMEOUT((got += events.readAll()).contains("button: 272 (left), state: 1 (pressed)"),
                               got.constData(), 10000);
