@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -49,6 +50,7 @@ private:
     static bool setEnabled(bool enabled);
     std::unique_ptr<OnboardingModel> makeModel(PresenceBackend& backend);
 
+    QTemporaryDir runtimeDirectory_;
     QProcess launcher_;
     EventLoopTimers timers_;
     MemorySettings settings_;
@@ -61,6 +63,9 @@ void AccessibilityTrustTest::initTestCase() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Turning accessibility on writes the desktop setting; keep it in the launcher's memory.
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    // The accessibility bus's socket goes into the runtime folder, by default one per user: another
+    // launcher there, as in a test running beside this one, would replace it.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory_.path());
     launcher_.setProcessEnvironment(environment);
     launcher_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher_.start(busLauncher, {QStringLiteral("--launch-immediately")});

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Runs on a private session bus (dbus-run-session); the test starts and stops the accessibility bus
@@ -26,6 +27,7 @@ private:
     bool startAccessibilityBus();
     RunningApp zoomApp(LinuxPresenceBackend& backend);
 
+    QTemporaryDir runtimeDirectory_;
     std::unique_ptr<HelperProcess> busLauncher_;
     std::unique_ptr<HelperProcess> idleZoom_;
 };
@@ -69,6 +71,9 @@ bool TestAtspiPresence::startAccessibilityBus() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Turning accessibility on writes the desktop setting; keep it in the launcher's memory.
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    // The accessibility bus's socket goes into the runtime folder, by default one per user: another
+    // launcher there, as in a test running beside this one, would replace it.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory_.path());
     busLauncher_ = std::make_unique<HelperProcess>(
         busLauncher, QString(), QStringList{QStringLiteral("--launch-immediately")}, environment);
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
