@@ -2,12 +2,15 @@
 // main thread (as the tray's second-by-second tick, but every millisecond) asks the monitor for its alert
 // from the change until the changed meeting has arrived, and the longest gap between two ticks is the
 // longest the tray was frozen. The monitor reads in place (as commands do, and as the tray did) and in the
-// background (as the tray program does), over calendars of about 10, 25 and 50 MB. Prints its own table.
+// background (as the tray program does), over calendars of about 10, 25 and 50 MB, as a file and as a
+// subscription link served on this machine (fetched again, checked, parsed and taken in). Prints its own
+// table.
 #include "calendar/CalendarMonitor.h"
 #include "calendar/CalendarReader.h"
 #include "calendar/ics/IcsCalendarStore.h"
 #include "common/Settings.h"
 #include "fakes/FakeClock.h"
+#include "support/TinyHttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -58,15 +62,14 @@ struct Stall {
     double untilArrivedMilliseconds = -1;
 };
 
-// Ticks every millisecond from the change of the file until `title` is among the monitor's meetings.
-Stall measure(CalendarMonitor& monitor, IcsCalendarStore& store, const QString& path, int fillers,
-              const QByteArray& title) {
+// Ticks every millisecond from the change until `title` is among the monitor's meetings; `change`
+// changes the calendar.
+Stall measure(CalendarMonitor& monitor, const std::function<void()>& change, const QByteArray& title) {
     QEventLoop loop;
-    bool changed = false;
-    const auto connection = QObject::connect(&store, &CalendarStore::changed, &loop, [&] { changed = true; });
-    if (!write(path, calendarText(fillers, title))) {
-        return {};
-    }
+    // Everything from the change on counts: the store noticing a file's change, and a link's new answer
+    // fetched, checked and parsed before the store announces it.
+    change();
+    bool changed = true;
     QElapsedTimer sinceChange;
     QElapsedTimer sinceTick;
     Stall stall;
@@ -97,31 +100,38 @@ Stall measure(CalendarMonitor& monitor, IcsCalendarStore& store, const QString& 
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     tick.start();
     loop.exec();
-    QObject::disconnect(connection);
     return stall;
 }
 
-void row(int fillers, bool background) {
+void row(int fillers, bool link, bool background) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.ics"));
-    if (!write(path, calendarText(fillers, "First"))) {
+    TinyHttpServer server;
+    server.body = calendarText(fillers, "First");
+    if (!write(path, server.body)) {
         std::printf("cannot write %s\n", qPrintable(path));
         return;
     }
     MemorySettings settings;
-    settings.setCalendarSources({path});
+    settings.setCalendarSources({link ? server.url(QStringLiteral("/large.ics")) : path});
     settings.setCalendarAccessGranted(true);
     IcsCalendarStore store(settings, nullptr, folder.filePath(QStringLiteral("cache")));
+    store.setFeedTimeout(60000);
     FakeClock clock(now);
     CalendarReader reader(store);
     CalendarMonitor monitor(store, clock);
     if (background) {
         monitor.readInBackground(reader);
     }
-    monitor.checkExistingAccess();
-    // The first read, outside the measurement.
+    // The first read, outside the measurement; a link has its first copy once the fetch has ended.
     QEventLoop first;
     QTimer poll;
+    if (store.feedsPending()) {
+        QObject::connect(&store, &IcsCalendarStore::feedsSettled, &first, &QEventLoop::quit);
+        QTimer::singleShot(60000, &first, &QEventLoop::quit);
+        first.exec();
+    }
+    monitor.checkExistingAccess();
     QObject::connect(&poll, &QTimer::timeout, &first, [&] {
         monitor.evaluate(now);
         if (hasMeeting(monitor, QStringLiteral("First"))) {
@@ -129,24 +139,45 @@ void row(int fillers, bool background) {
         }
     });
     poll.start(5);
+    QTimer::singleShot(60000, &first, &QEventLoop::quit);
     first.exec();
     poll.stop();
+    if (!hasMeeting(monitor, QStringLiteral("First"))) {
+        std::printf("| %8.1f MB | %-4s | %-13s | the calendar was never read |\n", server.body.size() / 1e6,
+                    link ? "link" : "file", background ? "background" : "in place");
+        std::fflush(stdout);
+        return;
+    }
 
-    const Stall stall = measure(monitor, store, path, fillers + 1, "Moved");
-    std::printf("| %8.1f MB | %-13s | %17.1f ms | %19.1f ms |\n", QFileInfo(path).size() / 1e6,
-                background ? "background" : "in place", stall.longestMilliseconds,
+    const QByteArray moved = calendarText(fillers + 1, "Moved");
+    const Stall stall = measure(
+        monitor,
+        [&] {
+            if (link) {
+                server.body = moved;
+                store.refreshFeeds();
+            } else {
+                write(path, moved);
+            }
+        },
+        "Moved");
+    std::printf("| %8.1f MB | %-4s | %-13s | %17.1f ms | %19.1f ms |\n", QFileInfo(path).size() / 1e6,
+                link ? "link" : "file", background ? "background" : "in place", stall.longestMilliseconds,
                 stall.untilArrivedMilliseconds);
+    std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    std::printf("| calendar    | monitor reads | longest main stall   | change to new meeting  |\n");
-    std::printf("|-------------|---------------|----------------------|------------------------|\n");
-    for (const int fillers : {40000, 100000, 200000}) {
-        row(fillers, false);
-        row(fillers, true);
+    std::printf("| calendar    | as   | monitor reads | longest main stall   | change to new meeting  |\n");
+    std::printf("|-------------|------|---------------|----------------------|------------------------|\n");
+    for (const bool link : {false, true}) {
+        for (const int fillers : {40000, 100000, 200000}) {
+            row(fillers, link, false);
+            row(fillers, link, true);
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -15,7 +16,18 @@
 CalendarFeedFetcher::CalendarFeedFetcher(QString cacheFolder, Logger log, QObject* parent)
     : QObject(parent)
     , cacheFolder_(std::move(cacheFolder))
-    , log_(std::move(log)) {}
+    , log_(std::move(log))
+    , checker_(new QObject) {
+    checker_->moveToThread(&checking_);
+    connect(&checking_, &QThread::finished, checker_, &QObject::deleteLater);
+    checking_.setObjectName(QStringLiteral("Calendar links"));
+    checking_.start();
+}
+
+CalendarFeedFetcher::~CalendarFeedFetcher() {
+    checking_.quit();
+    checking_.wait();
+}
 
 QString CalendarFeedFetcher::cacheFileFor(const QUrl& url) const {
     // The file name comes from a hash, so nothing in the link can choose where the copy is written.
@@ -112,8 +124,6 @@ void CalendarFeedFetcher::abortWith(QNetworkReply* reply, const QString& reason)
 
 void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, const QString& displayName) {
     reply->deleteLater();
-    inFlight_.remove(url);
-    bool changed = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString abortReason = reply->property(abortReasonProperty).toString();
     if (!abortReason.isEmpty()) {
@@ -132,9 +142,36 @@ void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, con
         if (content.size() > IcsTextGuard::maximumBytes) {
             reportFailure(url, displayName, largeAnswer());
         } else {
-            changed = store(url, content, displayName);
+            QMetaObject::invokeMethod(
+                checker_,
+                [this, url, content, displayName, fileName = cacheFileFor(url), held = memoryCopy(url),
+                 folder = cacheFolder_, log = log_] {
+                    const Check result = check(content, fileName, folder, held, displayName, log);
+                    // The fetcher waits for this thread before it goes.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, url, content, displayName, result] {
+                            finish(url, take(url, content, displayName, result));
+                        },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+            return;
         }
     }
+    finish(url, false);
+}
+
+void CalendarFeedFetcher::release(std::shared_ptr<const IcsCalendar> calendar) {
+    if (!calendar) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        checker_, [calendar = std::move(calendar)]() mutable { calendar.reset(); }, Qt::QueuedConnection);
+}
+
+void CalendarFeedFetcher::finish(const QUrl& url, bool changed) {
+    inFlight_.remove(url);
     emit finished(url, changed);
     // Held only for the receivers of finished().
     parsedCopies_.remove(url);
@@ -143,57 +180,68 @@ void CalendarFeedFetcher::handleReply(QNetworkReply* reply, const QUrl& url, con
     }
 }
 
-bool CalendarFeedFetcher::store(const QUrl& url, const QByteArray& content, const QString& displayName) {
-    const QString fileName = cacheFileFor(url);
-    const bool wasInMemory = memoryCopies_.contains(url);
+CalendarFeedFetcher::Check CalendarFeedFetcher::check(const QByteArray& content, const QString& fileName,
+                                                      const QString& cacheFolder,
+                                                      const std::optional<QByteArray>& memoryCopy,
+                                                      const QString& displayName, const Logger& log) {
+    Check result;
     // The copy held is a calendar already, read by whoever reads the copy.
-    const bool unchanged = wasInMemory
-                               ? memoryCopies_.value(url) == content
-                               : BoundedFile::read(fileName, IcsTextGuard::maximumBytes).bytes == content;
-    if (unchanged) {
-        lastFailure_.remove(url);
-        return false;
+    result.unchanged = memoryCopy ? *memoryCopy == content
+                                  : BoundedFile::read(fileName, IcsTextGuard::maximumBytes).bytes == content;
+    if (result.unchanged) {
+        return result;
     }
     // The answer is read once, here, and handed on with the copy. What its events lack is logged as when a
     // copy is read, but only for an answer that is a calendar: one that is not is the fetch's failure.
     auto held = std::make_shared<std::optional<QStringList>>(QStringList());
-    const Logger logger = [held, log = log_](const QString& line) {
+    const Logger logger = [held, log = log](const QString& line) {
         if (*held) {
             (*held)->append(line);
         } else if (log) {
             log(line);
         }
     };
-    auto calendar = IcsCalendar::parse(content, displayName, logger);
-    const QStringList problems = held->value_or(QStringList());
+    result.calendar = IcsCalendar::parse(content, displayName, logger);
+    result.problems = held->value_or(QStringList());
     held->reset();
-    if (!calendar) {
+    if (!result.calendar) {
+        return result;
+    }
+    if (!PrivateFiles::makeFolder(cacheFolder)) {
+        result.saveProblem = QStringLiteral("cannot create the cache folder %1").arg(cacheFolder);
+    } else if (const QString problem = PrivateFiles::save(fileName, content); !problem.isEmpty()) {
+        result.saveProblem = QStringLiteral("cannot write the cached copy %1 (%2)").arg(fileName, problem);
+    }
+    return result;
+}
+
+bool CalendarFeedFetcher::take(const QUrl& url, const QByteArray& content, const QString& displayName,
+                               const Check& check) {
+    if (check.unchanged) {
+        lastFailure_.remove(url);
+        return false;
+    }
+    if (!check.calendar) {
         reportFailure(url, displayName, QStringLiteral("the answer is not an iCalendar file"));
         return false;
     }
     lastFailure_.remove(url);
-    for (const QString& line : problems) {
+    for (const QString& line : check.problems) {
         if (log_) {
             log_(line);
         }
     }
-    parsedCopies_.insert(url, std::move(calendar));
-    // A copy that cannot be written is kept in memory for this run, so a good fetch is never lost.
-    const auto keepInMemory = [&](const QString& problem) {
-        if (!memoryCopyReported_.contains(url)) {
-            memoryCopyReported_.insert(url);
-            log_(QStringLiteral("Wendrel: calendar %1: %2; the calendar is kept in memory")
-                     .arg(displayName, problem));
-        }
-        memoryCopies_.insert(url, content);
+    parsedCopies_.insert(url, check.calendar);
+    if (check.saveProblem.isEmpty()) {
+        memoryCopies_.remove(url);
         return true;
-    };
-    if (!PrivateFiles::makeFolder(cacheFolder_)) {
-        return keepInMemory(QStringLiteral("cannot create the cache folder %1").arg(cacheFolder_));
     }
-    if (const QString problem = PrivateFiles::save(fileName, content); !problem.isEmpty()) {
-        return keepInMemory(QStringLiteral("cannot write the cached copy %1 (%2)").arg(fileName, problem));
+    // A copy that cannot be written is kept in memory for this run, so a good fetch is never lost.
+    if (!memoryCopyReported_.contains(url)) {
+        memoryCopyReported_.insert(url);
+        log_(QStringLiteral("Wendrel: calendar %1: %2; the calendar is kept in memory")
+                 .arg(displayName, check.saveProblem));
     }
-    memoryCopies_.remove(url);
+    memoryCopies_.insert(url, content);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QSet>
 #include <QThread>
+#include <vector>
 
 namespace {
 
@@ -40,7 +41,7 @@ IcsCalendarStore::IcsCalendarStore(Settings& settings, Logger log, const QString
     , settings_(settings)
     , log_(log ? std::move(log) : Logger([](const QString&) {}))
     , threadSafeLog_([this](const QString& line) { this->log(line); })
-    , fetcher_(new CalendarFeedFetcher(cacheFolder, log_, this)) {
+    , fetcher_(new CalendarFeedFetcher(cacheFolder, threadSafeLog_, this)) {
     readSettings();
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &IcsCalendarStore::onPathChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &IcsCalendarStore::onPathChanged);
@@ -152,21 +153,25 @@ void IcsCalendarStore::adoptParsedCopy(const QUrl& url) {
     const std::optional<QByteArray> copy = fetcher_->memoryCopy(url);
     const QString file = fetcher_->cacheFileFor(url);
     const QFileInfo info(file);
-    const std::lock_guard lock(mutex_);
-    parsed_.remove(key);
-    if (copy) {
-        memoryCopies_.insert(key, *copy);
-    } else {
-        memoryCopies_.remove(key);
+    std::vector<std::shared_ptr<const IcsCalendar>> replaced;
+    {
+        const std::lock_guard lock(mutex_);
+        replaced.push_back(parsed_.take(key).calendar);
+        if (copy) {
+            memoryCopies_.insert(key, *copy);
+        } else {
+            memoryCopies_.remove(key);
+        }
+        if (calendar && copy) {
+            parsed_.insert(key, ParsedFile{{}, copy->size(), calendar});
+        } else if (calendar) {
+            replaced.push_back(parsed_.take(file).calendar);
+            parsed_.insert(file, ParsedFile{info.lastModified(), info.size(), calendar});
+        }
     }
-    if (!calendar) {
-        return;
+    for (auto& old : replaced) {
+        fetcher_->release(std::move(old));
     }
-    if (copy) {
-        parsed_.insert(key, ParsedFile{{}, copy->size(), calendar});
-        return;
-    }
-    parsed_.insert(file, ParsedFile{info.lastModified(), info.size(), calendar});
 }
 
 QStringList IcsCalendarStore::filesOf(const CalendarSource& source, QString* problem) const {
@@ -216,8 +221,16 @@ std::shared_ptr<const IcsCalendar> IcsCalendarStore::calendarAt(const QString& p
         log(QStringLiteral("Wendrel: calendar %1: cannot be read (%2)").arg(displayName, contents.problem));
     }
     // A reading of the file as it was before is read again at the next look, as its time or size differs.
-    const std::lock_guard lock(mutex_);
-    parsed_.insert(path, ParsedFile{modified, size, calendar});
+    std::shared_ptr<const IcsCalendar> old;
+    {
+        const std::lock_guard lock(mutex_);
+        old = parsed_.take(path).calendar;
+        parsed_.insert(path, ParsedFile{modified, size, calendar});
+    }
+    // On this object's thread the old reading is let go of elsewhere; on another it is let go of here.
+    if (QThread::currentThread() == thread()) {
+        fetcher_->release(std::move(old));
+    }
     return calendar;
 }
 
@@ -374,10 +387,12 @@ void IcsCalendarStore::watchSources() {
 }
 
 void IcsCalendarStore::onPathChanged(const QString& path) {
+    std::shared_ptr<const IcsCalendar> old;
     {
         const std::lock_guard lock(mutex_);
-        parsed_.remove(path);
+        old = parsed_.take(path).calendar;
     }
+    fetcher_->release(std::move(old));
     // Editors often replace a file, which ends its watch: watch what is there now.
     watcher_.removePath(path);
     watchSources();
