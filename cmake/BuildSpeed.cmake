@@ -21,12 +21,14 @@ add_compile_options(-pthread)
 
 # The compiler cache cannot tell whether a precompiled header uses __DATE__ or __TIME__, nor see the
 # #defines inside it; these headers use neither, which the sloppiness states. The header is compiled
-# seconds before the sources that use it, hence the mtime and ctime entries.
+# seconds before the sources that use it, hence the mtime and ctime entries. Every source hashes the
+# precompiled header (some 200 MB); the inode cache keeps that hash between compilations, which takes a
+# third off a warm build.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        ${CCACHE_PROGRAM})
+        CCACHE_INODECACHE=true ${CCACHE_PROGRAM})
 endif()
 
 # The headers most sources include. "gui" serves every target that links Qt Gui, "quick" those that also
