@@ -35,6 +35,8 @@ public:
 
     void show(const AlertNotice& notice) override;
     void withdraw() override;
+    // Whether no call is on its way to the server, so that the next show or withdraw is sent at once.
+    bool isIdle() const { return !waiting_; }
 
 private slots:
     void onActionInvoked(uint id, const QString& actionKey);

@@ -259,6 +259,8 @@ void DesktopAlertNotifierTest::quickShowsAndWithdrawsLeaveNoStrayNotification() 
 
     notifier_->withdraw();
     QTRY_COMPARE(server_->closed, QList<uint>{first});
+    // The server has seen the close; the notifier may not have its answer yet.
+    QTRY_VERIFY(notifier_->isIdle());
 
     // The second show waits for the first one's id and replaces it.
     notifier_->show(notice(QStringLiteral("Review\n11:00"), false));
@@ -271,6 +273,7 @@ void DesktopAlertNotifierTest::quickShowsAndWithdrawsLeaveNoStrayNotification() 
     // A withdraw while the notification is on its way closes it once its id is known.
     notifier_->withdraw();
     QTRY_COMPARE(server_->closed, (QList<uint>{first, second}));
+    QTRY_VERIFY(notifier_->isIdle());
     notifier_->show(notice(QStringLiteral("Retro\n15:00"), false));
     notifier_->withdraw();
     QTRY_COMPARE(server_->closed.size(), 3);
