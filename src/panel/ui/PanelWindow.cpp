@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QVariantAnimation>
 #include <cmath>
+#include <utility>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -85,9 +86,10 @@ QQuickItem* findDefaultButton(QQuickItem* item) {
 
 } // namespace
 
-PanelWindow::PanelWindow(const ContentFactory& makeContent, QObject* parent)
-    : QObject(parent) {
-    build(makeContent);
+PanelWindow::PanelWindow(ContentFactory makeContent, QObject* parent)
+    : QObject(parent)
+    , makeContent_(std::move(makeContent)) {
+    build();
 }
 
 PanelWindow::~PanelWindow() {
@@ -96,7 +98,7 @@ PanelWindow::~PanelWindow() {
     frameItem_.reset();
 }
 
-void PanelWindow::build(const ContentFactory& makeContent) {
+void PanelWindow::build() {
     engine_ = std::make_unique<QQmlEngine>();
     setUpQmlEngine(*engine_);
     window_ = std::make_unique<QQuickWindow>();
@@ -121,16 +123,6 @@ void PanelWindow::build(const ContentFactory& makeContent) {
     QObject::connect(frameItem_.get(), SIGNAL(defaultActionRequested()), this, SLOT(pressDefaultButton()));
     QObject::connect(frameItem_.get(), SIGNAL(escapeRequested()), this, SLOT(escapePressed()));
 
-    if (makeContent) {
-        std::unique_ptr<QQuickItem> content = makeContent(*engine_);
-        if (content) {
-            content_ = content.release();
-            auto* area = frameItem_->property("contentArea").value<QQuickItem*>();
-            content_->setParentItem(area ? area : frameItem_.get());
-            content_->setParent(frameItem_.get());
-        }
-    }
-
     watcher_ = std::make_unique<ClickOutsideWatcher>();
     QObject::connect(watcher_.get(), &ClickOutsideWatcher::pressed, this, &PanelWindow::pointerPressed);
     QObject::connect(window_.get(), &QWindow::activeChanged, this, [this] {
@@ -145,6 +137,25 @@ void PanelWindow::build(const ContentFactory& makeContent) {
     resize_->setDuration(slide.duration);
     QObject::connect(resize_.get(), &QVariantAnimation::valueChanged, this,
                      [this](const QVariant& value) { applyFrame(value.toRectF()); });
+}
+
+void PanelWindow::makeContent() {
+    if (!makeContent_) {
+        return;
+    }
+    const ContentFactory factory = std::exchange(makeContent_, nullptr);
+    std::unique_ptr<QQuickItem> content = factory(*engine_);
+    if (content) {
+        content_ = content.release();
+        auto* area = frameItem_->property("contentArea").value<QQuickItem*>();
+        content_->setParentItem(area ? area : frameItem_.get());
+        content_->setParent(frameItem_.get());
+    }
+}
+
+QQuickItem* PanelWindow::content() {
+    makeContent();
+    return content_;
 }
 
 QSizeF PanelWindow::fittingSize() const {
@@ -184,6 +195,7 @@ void PanelWindow::applyFrame(const QRectF& frame) {
 }
 
 void PanelWindow::show(const QRect& anchor, bool takeFocus) {
+    makeContent();
     anchor_ = anchor;
     PanelPlacement placement;
     QScreen* screen = nullptr;

@@ -31,9 +31,11 @@ public:
     // Room for the shadow around the panel, where the desktop composites translucent windows.
     static constexpr double shadowMargin = 18;
 
-    // The content is made by `makeContent` in the window's own QML engine; with none, or when it makes
-    // nothing, the panel is empty at the fallback size.
-    explicit PanelWindow(const ContentFactory& makeContent, QObject* parent = nullptr);
+    // The content is made by `makeContent` in the window's own QML engine when the panel is first shown
+    // (or its content first asked for): until then the program does without the QML types it loads and
+    // the items it makes, some megabytes. With no factory, or when it makes nothing, the panel is empty
+    // at the fallback size.
+    explicit PanelWindow(ContentFactory makeContent, QObject* parent = nullptr);
     ~PanelWindow() override;
 
     void show(const QRect& anchor, bool takeFocus) override;
@@ -52,7 +54,8 @@ public:
     bool watchesRawClicks() const;
 
     QQuickWindow& window() { return *window_; }
-    QQuickItem* content() const { return content_; }
+    // The content, made now when it was not yet.
+    QQuickItem* content();
 
     // Handles a press of the pointer at `position` (global): closes the panel when it lies outside the
     // panel, the tray icon and the program's other windows, and clicks elsewhere dismiss the panel.
@@ -66,10 +69,12 @@ private slots:
     void escapePressed();
 
 private:
-    void build(const ContentFactory& makeContent);
+    void build();
+    void makeContent();
     void applyFrame(const QRectF& frame);
     void focusLost();
 
+    ContentFactory makeContent_;
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<QQuickWindow> window_;
     std::unique_ptr<QQuickItem> frameItem_;

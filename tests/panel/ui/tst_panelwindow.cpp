@@ -34,6 +34,7 @@ class PanelWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void contentIsMadeOnTheFirstShow();
     void placement_data();
     void placement();
     void withoutIconFollowsThePointerOnlyWhenClicked_data();
@@ -52,6 +53,38 @@ private slots:
 
 void PanelWindowTest::initTestCase() {
     ViewSnapshot::useSoftwareRenderer();
+}
+
+void PanelWindowTest::contentIsMadeOnTheFirstShow() {
+    PanelModel model;
+    SimulatedClock clock(Instant::fromSecondsSince1970(1765879200.0));
+    PanelViews::Setup setup;
+    setup.model = &model;
+    setup.clock = &clock;
+    int made = 0;
+    PanelWindow panel([&setup, &made](QQmlEngine& engine) {
+        ++made;
+        return PanelViews::createPanelView(engine, setup);
+    });
+    QCOMPARE(made, 0);
+
+    panel.show(trayIcon, true);
+    QVERIFY(QTest::qWaitForWindowExposed(&panel.window()));
+    QCOMPARE(made, 1);
+    QQuickItem* content = panel.content();
+    QVERIFY(content);
+    QCOMPARE(content->window(), &panel.window());
+    QVERIFY(content->isVisible());
+    // The window opened at the content's own size, not the empty panel's.
+    const QSizeF size(content->implicitWidth(), content->implicitHeight());
+    QVERIFY(size.width() > 0 && size.height() > 0);
+    QCOMPARE(panel.frame().size(), size);
+    QCOMPARE(content->size(), size);
+
+    panel.close();
+    panel.show(trayIcon, false);
+    QCOMPARE(made, 1);
+    QCOMPARE(panel.content(), content);
 }
 
 void PanelWindowTest::placement_data() {
