@@ -9,9 +9,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <memory>
 
 namespace {
 
@@ -54,33 +58,80 @@ void CalendarSourcesModel::setLinkTimeout(int milliseconds) {
     check_->setTimeout(milliseconds);
 }
 
-QString CalendarSourcesModel::localState(const CalendarSource& source, bool* failed) const {
+CalendarSourcesModel::LocalState CalendarSourcesModel::readLocalState(const CalendarSource& source) {
     const QFileInfo info(source.path);
-    *failed = true;
     if (!info.exists()) {
-        return QStringLiteral("Cannot be read: no such file or folder");
+        return {QStringLiteral("Cannot be read: no such file or folder")};
     }
     if (!info.isReadable()) {
-        return QStringLiteral("Cannot be read: permission denied");
+        return {QStringLiteral("Cannot be read: permission denied")};
     }
     if (info.isDir()) {
-        *failed = false;
         const int files = int(QDir(source.path)
                                   .entryList({QStringLiteral("*.ics"), QStringLiteral("*.ICS")}, QDir::Files)
                                   .size());
-        return files > 0 ? QStringLiteral("Readable, ") + counted(files, QStringLiteral("calendar file"))
-                         : QStringLiteral("Readable, calendar folders inside");
+        return {files > 0 ? QStringLiteral("Readable, ") + counted(files, QStringLiteral("calendar file"))
+                          : QStringLiteral("Readable, calendar folders inside"),
+                false};
     }
     const BoundedFile::Contents contents = BoundedFile::read(source.path, maximumFileBytes);
     if (!contents.bytes) {
-        return QStringLiteral("Cannot be read: ") + contents.problem;
+        return {QStringLiteral("Cannot be read: ") + contents.problem};
     }
     const auto calendar = IcsCalendar::parse(*contents.bytes, source.displayName, nullptr);
     if (!calendar) {
-        return QStringLiteral("Cannot be read: not a calendar (iCalendar) file");
+        return {QStringLiteral("Cannot be read: not a calendar (iCalendar) file")};
+    }
+    return {QStringLiteral("Readable, ") + counted(calendar->eventCount(), QStringLiteral("event")), false};
+}
+
+QString CalendarSourcesModel::localState(const CalendarSource& source, bool* failed) const {
+    const auto known = localStates_.constFind(source.path);
+    if (known != localStates_.cend()) {
+        *failed = known->failed;
+        return known->text;
     }
     *failed = false;
-    return QStringLiteral("Readable, ") + counted(calendar->eventCount(), QStringLiteral("event"));
+    if (!pendingStates_.contains(source.path)) {
+        pendingStates_.insert(source.path);
+        auto promise = std::make_shared<QPromise<LocalState>>();
+        // A child of the model: an answer that arrives after the model is gone is dropped with it.
+        auto* self = const_cast<CalendarSourcesModel*>(this);
+        auto* answer = new QFutureWatcher<LocalState>(self);
+        connect(answer, &QFutureWatcherBase::finished, self,
+                [self, answer, path = source.path, generation = statesGeneration_] {
+                    self->localStateRead(path, generation, answer->result());
+                    answer->deleteLater();
+                });
+        answer->setFuture(promise->future());
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, source] {
+            promise->addResult(readLocalState(source));
+            promise->finish();
+        });
+    }
+    return QStringLiteral("Checking…");
+}
+
+void CalendarSourcesModel::localStateRead(const QString& path, quint64 generation, const LocalState& state) {
+    if (generation != statesGeneration_) {
+        return;
+    }
+    pendingStates_.remove(path);
+    localStates_.insert(path, state);
+    for (int row = 0; row < entries_.size(); ++row) {
+        const auto source = CalendarSource::fromSetting(entries_.at(row));
+        if (source && source->kind == CalendarSource::Kind::local && source->path == path) {
+            emit dataChanged(index(row), index(row), {StateRole, FailedRole});
+        }
+    }
+    emit sourcesChanged();
+}
+
+void CalendarSourcesModel::forgetLocalStates() {
+    ++statesGeneration_;
+    localStates_.clear();
+    pendingStates_.clear();
 }
 
 QString CalendarSourcesModel::shownName(const QString& entry) const {
@@ -157,6 +208,7 @@ QHash<int, QByteArray> CalendarSourcesModel::roleNames() const {
 void CalendarSourcesModel::resetRows() {
     beginResetModel();
     entries_ = settings_.calendarSources();
+    forgetLocalStates();
     endResetModel();
     emit sourcesChanged();
 }
@@ -269,6 +321,7 @@ void CalendarSourcesModel::chooseFolder() {
 }
 
 void CalendarSourcesModel::refresh() {
+    forgetLocalStates();
     statesChanged();
     for (const QString& entry : settings_.calendarSources()) {
         const auto source = CalendarSource::fromSetting(entry);

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,7 +19,8 @@ struct CalendarSource;
 // before it is stored, and shown by its host and file name only.
 //
 // Its rows are the calendars, with the roles "name", "kind" ("file", "folder" or "link"), "state" (a
-// sentence) and "failed". A row's state is read when it is asked for, from the file or the link's copy.
+// sentence) and "failed". A row's state is read when it is asked for, from the file or the link's copy; a
+// file or folder is read on a worker thread, and its row says "Checking…" until the answer arrives.
 class CalendarSourcesModel : public QAbstractListModel {
     Q_OBJECT
     // A link is being checked.
@@ -53,6 +55,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     bool checking() const { return pendingChecks_ > 0; }
+    // Some rows' files or folders asked for are still being read; sourcesChanged follows each answer.
+    bool readingStates() const { return !pendingStates_.isEmpty(); }
     QString linkProblem() const { return linkProblem_; }
     QString addresses() const;
     void setAddresses(const QString& text);
@@ -88,7 +92,17 @@ private:
     QString shownName(const QString& entry) const;
     QString kind(const QString& entry) const;
     QString state(const QString& entry, bool* failed) const;
+    struct LocalState {
+        QString text;
+        bool failed = true;
+    };
+    // Reads the file or folder; slow for a large file, so never on the model's thread.
+    static LocalState readLocalState(const CalendarSource& source);
+    // The state read last, or "Checking…" while it is being read.
     QString localState(const CalendarSource& source, bool* failed) const;
+    void localStateRead(const QString& path, quint64 generation, const LocalState& state);
+    // Drops the states read and any answers still to come.
+    void forgetLocalStates();
     // Takes the stored calendars as the rows.
     void resetRows();
     // The rows' states may have changed.
@@ -113,4 +127,9 @@ private:
     // The guess is being asked for: an answer at once is no change to announce.
     mutable bool guessing_ = false;
     QObject* desktopCalendars_ = nullptr;
+    // The states read of the local calendars, by path, and the paths being read.
+    mutable QHash<QString, LocalState> localStates_;
+    mutable QSet<QString> pendingStates_;
+    // Raised when the rows are reset or read again, so that older answers are dropped.
+    quint64 statesGeneration_ = 0;
 };

@@ -12,10 +12,12 @@
 #include "ui/QmlEngineSetup.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -61,6 +63,23 @@ void addSampleCalendars(Settings& settings, const QString& folder) {
     settings.setCalendarUserAddresses({QStringLiteral("me@example.com")});
 }
 
+// The rows read their files on a worker and say "Checking…" meanwhile; the picture shows them read.
+void waitForStates(CalendarSourcesModel& sources) {
+    for (int row = 0; row < sources.rowCount(); ++row) {
+        sources.data(sources.index(row), CalendarSourcesModel::StateRole);
+    }
+    QEventLoop loop;
+    QObject::connect(&sources, &CalendarSourcesModel::sourcesChanged, &loop, [&] {
+        if (!sources.readingStates()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (sources.readingStates()) {
+        loop.exec();
+    }
+}
+
 } // namespace
 
 ViewSnapshot::Result SettingsSnapshot::render(bool calendars, bool dark, double scale) {
@@ -77,10 +96,11 @@ ViewSnapshot::Result SettingsSnapshot::render(bool calendars, bool dark, double 
     UnregisteredAutostart autostart;
     SimulatedClock clock(Instant::fromSecondsSince1970(0));
     CustomEffectStore effects(folder.path() + QStringLiteral("/Effects"));
-    SettingsSectionModel model(
-        settings, services, autostart, new EffectPickerModel(settings, effects, {}, {}),
-        new ShareRowModel(services, clock),
-        new CalendarSourcesModel(settings, folder.path() + QStringLiteral("/cache"), {}, {}));
+    auto* sources = new CalendarSourcesModel(settings, folder.path() + QStringLiteral("/cache"), {}, {});
+    SettingsSectionModel model(settings, services, autostart,
+                               new EffectPickerModel(settings, effects, {}, {}),
+                               new ShareRowModel(services, clock), sources);
+    waitForStates(*sources);
     const QVariantMap properties{{QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&model)},
                                  {QStringLiteral("calendarsOpen"), calendars}};
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <sys/stat.h>
 
@@ -30,6 +31,7 @@ private slots:
     void addsFilesAndFoldersOnce();
     void localStates_data();
     void localStates();
+    void largeFileIsReadOffTheMainThread();
     void acceptedLinkIsStoredAndShownWithoutItsSecret();
     void refusedLinksAreNotStored_data();
     void refusedLinksAreNotStored();
@@ -140,8 +142,39 @@ void CalendarSourcesModelTest::localStates() {
     }
     settings_->setCalendarSources({path});
     const auto model = makeModel();
-    QCOMPARE(row(*model, 0).value(QStringLiteral("state")).toString(), state);
+    QTRY_COMPARE(row(*model, 0).value(QStringLiteral("state")).toString(), state);
     QCOMPARE(row(*model, 0).value(QStringLiteral("failed")).toBool(), failed);
+}
+
+// A file of several megabytes took the settings window's thread for as long as it was parsed.
+void CalendarSourcesModelTest::largeFileIsReadOffTheMainThread() {
+    const int events = 40000;
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Wendrel tests//EN\r\n";
+    for (int event = 0; event < events; ++event) {
+        text += "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(event) +
+                "\r\nDTSTAMP:20261216T090000Z\r\nDTSTART:20261216T100000Z\r\nDTEND:20261216T103000Z\r\n"
+                "SUMMARY:Planning the week ahead with everyone\r\nEND:VEVENT\r\n";
+    }
+    text += "END:VCALENDAR\r\n";
+    QVERIFY(text.size() > 4 * 1024 * 1024);
+    settings_->setCalendarSources({writeFile(QStringLiteral("large.ics"), text)});
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+    timer.start();
+    const auto model = makeModel();
+    int ticksWhenRead = -1;
+    connect(model.get(), &QAbstractItemModel::dataChanged, this, [&] { ticksWhenRead = ticks; });
+
+    QCOMPARE(row(*model, 0).value(QStringLiteral("state")).toString(), QStringLiteral("Checking…"));
+    QVERIFY(!row(*model, 0).value(QStringLiteral("failed")).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(row(*model, 0).value(QStringLiteral("state")).toString(),
+                              QStringLiteral("Readable, %1 events").arg(events), 30000);
+    QVERIFY(!row(*model, 0).value(QStringLiteral("failed")).toBool());
+    // The main thread's timer kept firing while the file was read.
+    QVERIFY(ticksWhenRead > 0);
 }
 
 void CalendarSourcesModelTest::acceptedLinkIsStoredAndShownWithoutItsSecret() {
@@ -310,6 +343,8 @@ void CalendarSourcesModelTest::rowsFollowTheStoredCalendarsAndTheirChecks() {
     QCOMPARE(last.at(0).toModelIndex().row(), 0);
     QCOMPARE(last.at(1).toModelIndex().row(), 1);
     QVERIFY(model->data(model->index(0), CalendarSourcesModel::FailedRole).toBool());
+    QTRY_COMPARE(model->data(model->index(1), CalendarSourcesModel::StateRole).toString(),
+                 QStringLiteral("Readable, 1 event"));
     QVERIFY(!model->data(model->index(1), CalendarSourcesModel::FailedRole).toBool());
 
     model->remove(0);
