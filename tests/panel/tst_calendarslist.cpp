@@ -154,8 +154,8 @@ void CalendarsListTest::sourceRowsFollowTheSetting() {
     settings.setCalendarSources({missing, QStringLiteral("https://example.com/team.ics")});
     QTRY_COMPARE(shown(QStringLiteral("calendarSource")).size(), 2);
     QVERIFY(shown(QStringLiteral("noCalendars")).isEmpty());
-    QCOMPARE(texts(shown(QStringLiteral("calendarSource")).at(0)),
-             (QStringList{missing, QStringLiteral("Cannot be read: no such file or folder")}));
+    QTRY_COMPARE(texts(shown(QStringLiteral("calendarSource")).at(0)),
+                 (QStringList{missing, QStringLiteral("Cannot be read: no such file or folder")}));
     QCOMPARE(
         texts(shown(QStringLiteral("calendarSource")).at(1)),
         (QStringList{QStringLiteral("https://example.com/team.ics"), QStringLiteral("Not fetched yet")}));

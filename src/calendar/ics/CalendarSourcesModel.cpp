@@ -93,24 +93,28 @@ QString CalendarSourcesModel::localState(const CalendarSource& source, bool* fai
     }
     *failed = false;
     if (!pendingStates_.contains(source.path)) {
-        pendingStates_.insert(source.path);
-        auto promise = std::make_shared<QPromise<LocalState>>();
-        // A child of the model: an answer that arrives after the model is gone is dropped with it.
-        auto* self = const_cast<CalendarSourcesModel*>(this);
-        auto* answer = new QFutureWatcher<LocalState>(self);
-        connect(answer, &QFutureWatcherBase::finished, self,
-                [self, answer, path = source.path, generation = statesGeneration_] {
-                    self->localStateRead(path, generation, answer->result());
-                    answer->deleteLater();
-                });
-        answer->setFuture(promise->future());
-        promise->start();
-        QThreadPool::globalInstance()->start([promise, source] {
-            promise->addResult(readLocalState(source));
-            promise->finish();
-        });
+        startReading(source);
     }
     return QStringLiteral("Checking…");
+}
+
+void CalendarSourcesModel::startReading(const CalendarSource& source) const {
+    pendingStates_.insert(source.path);
+    auto promise = std::make_shared<QPromise<LocalState>>();
+    // A child of the model: an answer that arrives after the model is gone is dropped with it.
+    auto* self = const_cast<CalendarSourcesModel*>(this);
+    auto* answer = new QFutureWatcher<LocalState>(self);
+    connect(answer, &QFutureWatcherBase::finished, self,
+            [self, answer, path = source.path, generation = statesGeneration_] {
+                self->localStateRead(path, generation, answer->result());
+                answer->deleteLater();
+            });
+    answer->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, source] {
+        promise->addResult(readLocalState(source));
+        promise->finish();
+    });
 }
 
 void CalendarSourcesModel::localStateRead(const QString& path, quint64 generation, const LocalState& state) {
@@ -321,11 +325,19 @@ void CalendarSourcesModel::chooseFolder() {
 }
 
 void CalendarSourcesModel::refresh() {
-    forgetLocalStates();
+    // The states read stay shown until the new ones arrive; answers to earlier reads are dropped.
+    ++statesGeneration_;
+    pendingStates_.clear();
     statesChanged();
     for (const QString& entry : settings_.calendarSources()) {
         const auto source = CalendarSource::fromSetting(entry);
-        if (!source || source->kind != CalendarSource::Kind::link) {
+        if (!source) {
+            continue;
+        }
+        if (source->kind == CalendarSource::Kind::local) {
+            if (!pendingStates_.contains(source->path)) {
+                startReading(*source);
+            }
             continue;
         }
         startCheck();

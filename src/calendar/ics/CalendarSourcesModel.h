@@ -100,8 +100,10 @@ private:
     static LocalState readLocalState(const CalendarSource& source);
     // The state read last, or "Checking…" while it is being read.
     QString localState(const CalendarSource& source, bool* failed) const;
+    // Reads the source's state on the thread pool; localStateRead takes the answer.
+    void startReading(const CalendarSource& source) const;
     void localStateRead(const QString& path, quint64 generation, const LocalState& state);
-    // Drops the states read and any answers still to come.
+    // Drops the states read and any answers still to come, for rows that changed.
     void forgetLocalStates();
     // Takes the stored calendars as the rows.
     void resetRows();
