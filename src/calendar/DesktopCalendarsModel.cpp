@@ -5,6 +5,23 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+namespace {
+
+// Adds the calendar to a list of excluded ones or takes it out; whether the list changed.
+bool markIncluded(QStringList& excluded, const QString& identifier, bool included) {
+    if (included == !excluded.contains(identifier)) {
+        return false;
+    }
+    if (included) {
+        excluded.removeAll(identifier);
+    } else {
+        excluded.append(identifier);
+    }
+    return true;
+}
+
+} // namespace
+
 DesktopCalendarsModel::DesktopCalendarsModel(Settings& settings, Listing listing, QObject* parent)
     : QAbstractListModel(parent)
     , settings_(settings)
@@ -119,15 +136,9 @@ void DesktopCalendarsModel::setIncluded(const QString& identifier, bool included
         return;
     }
     QStringList excluded = settings_.excludedDesktopCalendars();
-    if (included == !excluded.contains(identifier)) {
-        return;
+    if (markIncluded(excluded, identifier, included)) {
+        settings_.setExcludedDesktopCalendars(excluded);
     }
-    if (included) {
-        excluded.removeAll(identifier);
-    } else {
-        excluded.append(identifier);
-    }
-    settings_.setExcludedDesktopCalendars(excluded);
 }
 
 void DesktopCalendarsModel::setThunderbirdIncluded(const QString& identifier, bool included) {
@@ -148,13 +159,7 @@ void DesktopCalendarsModel::setThunderbirdIncluded(const QString& identifier, bo
         settings_.setThunderbirdCalendars(true);
         return;
     }
-    if (included == !excluded.contains(identifier)) {
-        return;
+    if (markIncluded(excluded, identifier, included)) {
+        settings_.setExcludedThunderbirdCalendars(excluded);
     }
-    if (included) {
-        excluded.removeAll(identifier);
-    } else {
-        excluded.append(identifier);
-    }
-    settings_.setExcludedThunderbirdCalendars(excluded);
 }

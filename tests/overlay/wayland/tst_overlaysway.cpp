@@ -1,3 +1,4 @@
+#include "CompositorUser.h"
 #include "support/WendrelProcess.h"
 
 #include <QDeadlineTimer>
@@ -15,9 +16,6 @@
 #include <QThread>
 #include <algorithm>
 #include <functional>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -215,29 +213,12 @@ void OverlaySwayTest::initTestCase() {
     for (const char* tool : {"sway", "wev", "wayvnc", "grim", "Xwayland"}) {
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
     }
-    asNobody_ = geteuid() == 0;
-    const passwd* nobody = getpwnam("nobody");
-    QVERIFY(!asNobody_ || nobody != nullptr);
-    if (asNobody_) {
-        // XWayland's socket goes into the shared X socket folder. Made by the compositor's user it would
-        // be closed to every other X server of the machine, so it is made here as the X servers expect.
-        QDir().mkpath(QStringLiteral("/tmp/.X11-unix"));
-        QCOMPARE(::chmod("/tmp/.X11-unix", 01777), 0);
-    }
-    QFile::setPermissions(folder_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                              QFileDevice::WriteOther | QFileDevice::ExeOther);
-    runtime_ = folder_.filePath(QStringLiteral("run"));
-    QVERIFY(QDir().mkpath(runtime_));
-    if (asNobody_) {
-        QCOMPARE(::chown(QFile::encodeName(runtime_).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
-    QFile::setPermissions(runtime_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The program, where the compositor's user can run it.
-    wendrel_ = folder_.filePath(QStringLiteral("wendrel"));
-    QVERIFY(QFile::copy(wendrelExecutable(), wendrel_));
-    QFile::setPermissions(wendrel_,
-                          QFile::permissions(wendrel_) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    CompositorUser user;
+    const QString problem = user.prepare(folder_.path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    asNobody_ = user.asNobody;
+    runtime_ = user.runtime;
+    wendrel_ = user.wendrel;
 
     QFile config(folder_.filePath(QStringLiteral("sway-config")));
     QVERIFY(config.open(QIODevice::WriteOnly));
