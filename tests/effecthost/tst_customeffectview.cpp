@@ -9,6 +9,14 @@ namespace {
 const QString registrationMessage =
     QStringLiteral("The script must call Wendrel.register({ draw(ctx, s) { \u2026 } }).");
 
+QStringList consoleLines;
+
+void keepConsoleLines(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (qstrcmp(context.category, "js") == 0) {
+        consoleLines.append(message);
+    }
+}
+
 } // namespace
 
 // Effect pages in the real web engine: how scripts start, fail, are watched and receive their state.
@@ -28,6 +36,7 @@ private slots:
     void updateReachesThePage();
     void updateWhileLoadingIsKept();
     void dialogsAreAnsweredWithoutShowingAny();
+    void consoleWritesOneLineWithoutControls();
 };
 
 void CustomEffectViewTest::cleanup() {
@@ -169,6 +178,23 @@ void CustomEffectViewTest::updateWhileLoadingIsKept() {
     run.view().update(EffectRun::critical(1.0, QColor(255, 0, 0)));
     QTRY_VERIFY_WITH_TIMEOUT(!run.failures().isEmpty(), 10000);
     QCOMPARE(run.failures(), QStringList{QStringLiteral("draw failed: critical in rgb(255, 0, 0) (line 5)")});
+}
+
+void CustomEffectViewTest::consoleWritesOneLineWithoutControls() {
+    EffectRun run(EffectRun::fixture(QStringLiteral("glow-2d.js")));
+    QTRY_VERIFY_WITH_TIMEOUT(run.view().isReady(), 10000);
+    consoleLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepConsoleLines);
+    run.evaluate(QStringLiteral("console.error('\\u001b]0;forged\\u0007 title\\nWendrel: forged line')"));
+    const bool written = QTest::qWaitFor([] { return !consoleLines.isEmpty(); }, 5000);
+    qInstallMessageHandler(previous);
+    QVERIFY(written);
+    QCOMPARE(consoleLines.size(), 1);
+    const QString line = consoleLines.constFirst();
+    QVERIFY2(line.contains(QStringLiteral("Wendrel: forged line")), qPrintable(line));
+    for (const QChar control : {QChar(0x1b), QChar(0x07), QChar(u'\n')}) {
+        QVERIFY2(!line.contains(control), qPrintable(line));
+    }
 }
 
 void CustomEffectViewTest::dialogsAreAnsweredWithoutShowingAny() {
